@@ -33,6 +33,8 @@ public:
     virtual void OnSessionEnded();
     // Microseconds: the tool's report when above 0, else the current item's probed duration.
     virtual __int64 GetDuration();
+    // A new session: at once, or, while the last one is still being stopped, as soon as that one
+    // has ended (a later call before then only confirms it). 0, or -1 when no thread can start.
     virtual int StartPlayThread();
     virtual void StartBusyAnimation() {}
     virtual void StopBusyAnimation() {}
@@ -40,14 +42,22 @@ public:
     // Places the tool's video window in the client area by the reported size, aspect and zoom.
     virtual void FitVideoWindow(int reserved);
 
+    // Asks the running session to stop and returns at once: the tool is told (or, before it can
+    // be, the runner's stop flag ends it), the session shows as stopped and its tool's reports
+    // change nothing any more. Its end arrives as WM_WORKER_DONE. 0 without a running session.
+    int RequestStop();
+
     // Driver slots.
     int RunSession() override;
     int RunOnce() override;
-    // With a session: the driver's stop, then this window's messages are pumped until the
-    // session has ended. Nothing without one.
+    // With a session: a start that waits for it is dropped, the session is asked to stop and this
+    // window's messages are pumped until it has ended (the window's destruction needs that).
+    // Nothing without one.
     int Stop() override;
+    // Neither reaches a session that was asked to stop: its stop flag must stay what it is.
+    int PauseResume() override;
+    int RestartAtCurrentPos() override;
     int SetZoom(int zoom) override;
-    int OnStateChanged() override;
     int OnSessionStart() override;
     int OnSessionEnd() override;
     int OnMediaOpened(const PlayerStatusBlock* block, int arg) override;
@@ -56,8 +66,11 @@ public:
     int OnPauseChanged(const PlayerStatusBlock* block, int paused) override;
     int OnEnded(const PlayerStatusBlock* block) override;
 
-    // True from StartPlayThread until the session's end has been handled.
-    bool HasSession() const { return m_pPlayThread != nullptr; }
+    // True from StartPlayThread until the session is asked to stop or has ended, and while a
+    // start waits for a stopping session to end.
+    bool HasSession() const { return (m_pPlayThread && !m_nStopRequested) || m_nStartPending; }
+    // True while a stopped session's tool is still ending.
+    bool IsStopPending() const { return m_pPlayThread && m_nStopRequested; }
     // True when the session in progress reached playing at least once.
     bool ReachedPlaying() const { return m_nReachedPlaying != 0; }
     HWND GetToolWindow() const { return m_hToolWindow; }
@@ -76,8 +89,18 @@ public:
     CMediaPlayThread* m_pPlayThread;
 
 protected:
-    // The current item of a playlist player; null here.
+    // The item of the running session of a playlist player; null here.
     virtual CMediaItem* GetPlayingItem() { return nullptr; }
+    // A session is about to start (before its thread runs): the playlist player binds its item.
+    virtual void OnSessionLaunching() {}
+    // The running session was asked to stop (on the window's thread): from here on its thread
+    // must touch nothing the window may let go of.
+    virtual void OnStopRequested() {}
+    // A session's thread has ended and been deleted.
+    virtual void OnSessionGone() {}
+    // Closing, or the session was asked to stop: the tool's reports change nothing any more.
+    bool IsWindingDown() const { return m_nClosing || m_nStopRequested; }
+    int LaunchPlayThread();
     bool IsOnWindowThread() const;
     // Runs on the window's thread: directly there, posted from the play thread.
     void ShowOnWindowThread(int show);
@@ -96,4 +119,6 @@ protected:
     volatile LONG m_nReachedPlaying;
     // Set while Stop waits for the session's end.
     int m_nStopping;
+    // A session is to start once the stopping one has ended.
+    int m_nStartPending;
 };
