@@ -503,12 +503,13 @@ TEST_F(RaventoProgram, FilesDeeperThanAToolsFolderCanBeAreConverted)
 {
     CToolStage& stage = GetToolStage();
     ASSERT_TRUE(stage.problem.IsEmpty()) << CStringA(stage.problem).GetString();
-    const CString from = enginetest::MakeDeepFolder(L"deep source", 290);
+    const CString name = L"\\deep clip.mp4";
+    const CString from = enginetest::MakeDeepFolder(L"deep source", 300 - name.GetLength());
     const CString to = enginetest::MakeDeepFolder(L"deep output", 330);
     ASSERT_FALSE(from.IsEmpty());
     ASSERT_FALSE(to.IsEmpty());
-    const CString clip = from + L"\\deep clip.mp4";
-    ASSERT_GE(clip.GetLength(), 300);
+    const CString clip = from + name;
+    ASSERT_EQ(300, clip.GetLength());
     ASSERT_TRUE(::CopyFileW(GetClips().clip, clip, FALSE));
     SetNumber(L"Settings", L"AutoStart", 1);
     SetNumber(L"Settings", L"AutoCloseWindow", 1);

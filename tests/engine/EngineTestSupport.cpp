@@ -77,14 +77,28 @@ CString MakeDeepFolder(LPCWSTR tag, int length)
     CString folder = MakeAwkwardFolder(tag);
     if (folder.IsEmpty())
         return CString();
+    // Levels of at most 60 characters with their backslash; the last two share what is left so
+    // that neither is shorter than a backslash and one letter, and the path ends exactly at
+    // 'length' wherever the checkout lies.
+    const CString letters = L"abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz abcdefghij";
     for (int level = 0; folder.GetLength() < length; ++level) {
+        const int left = length - folder.GetLength();
+        int size = left > 60 ? 60 : left;
+        if (left > 60 && left - 60 < 2)
+            size = left - 2;
+        if (size < 2)
+            return CString();   // the scratch folder alone is already longer than asked
         CString part;
-        part.Format(L"\\level %d %s", level, L"abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz");
-        folder += part.Left(60);
+        part.Format(L"\\level %d %s", level, letters.GetString());
+        part = part.Left(size);
+        part.TrimRight();   // a name may not end in a blank
+        while (part.GetLength() < size)
+            part += L'x';
+        folder += part;
         if (!CreateDirectoryW(folder, nullptr))
             return CString();
     }
-    return folder;
+    return folder.GetLength() == length ? folder : CString();
 }
 
 CString InstallFakeTool(LPCWSTR folder, LPCWSTR name)

@@ -363,7 +363,7 @@ TEST_F(ToolRunner, AStartTheSystemRefusesForAMomentIsTriedAgain)
 TEST_F(ToolRunner, AFolderTooLongForAChildIsNotHandedToTheTool)
 {
     const CString deep = MakeDeepFolder(L"deep run", 300);
-    ASSERT_GE(deep.GetLength(), 300);
+    ASSERT_EQ(300, deep.GetLength());
     const CString shallow = In(L"shallow");
     const CString ours = In(L"ours");
     ASSERT_TRUE(CreateDirectoryW(shallow, nullptr));

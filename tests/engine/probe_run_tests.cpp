@@ -268,10 +268,11 @@ TEST_F(ProbeRealTest, TemporaryFolderOutsideTheAnsiCodePage)
 // can start in, and the file is probed all the same.
 TEST_F(ProbeRealTest, FileDeeperThanAChildsFolderCanBe)
 {
-    const CString deep = enginetest::MakeDeepFolder(L"deep probe", 290);
+    const CString name = L"\\av.mp4";
+    const CString deep = enginetest::MakeDeepFolder(L"deep probe", 300 - name.GetLength());
     ASSERT_FALSE(deep.IsEmpty());
-    const CString clip = deep + L"\\av.mp4";
-    ASSERT_GE(clip.GetLength(), 300);
+    const CString clip = deep + name;
+    ASSERT_EQ(300, clip.GetLength());
     ASSERT_TRUE(CopyFileW(s_av, clip, FALSE));
     CMediaInfoRecord r;
     ASSERT_EQ(0, r.Probe(clip, nullptr));

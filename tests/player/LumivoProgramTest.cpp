@@ -248,10 +248,11 @@ TEST_F(LumivoProgram, ClosedAtOnceItLeavesNoToolRunning)
 // thumbnail and its play still start, and the program lives on to be closed.
 TEST_F(LumivoProgram, AFileThreeHundredCharactersDeepIsLoadedAndPlayed)
 {
-    const CString folder = enginetest::MakeDeepFolder(L"deep lumivo", 290);
+    const CString name = L"\\deep two.mp4";
+    const CString folder = enginetest::MakeDeepFolder(L"deep lumivo", 300 - name.GetLength());
     ASSERT_FALSE(folder.IsEmpty());
-    const CString clip = folder + L"\\deep two.mp4";
-    ASSERT_GE(clip.GetLength(), 300);
+    const CString clip = folder + name;
+    ASSERT_EQ(300, clip.GetLength());
     ASSERT_TRUE(CopyFileW(s_clips + L"\\two.mp4", clip, FALSE));
     {
         CLumivoRun run;
