@@ -206,8 +206,25 @@ int GrabThumbnail(CMediaItem& item, const volatile int* stopFlag, CThumbnailGuar
     const int duration = durationMs > INT_MAX ? INT_MAX : (durationMs < INT_MIN ? INT_MIN : (int)durationMs);
     // Until the picture is handed over the file is this grab's alone: the item keeps naming the
     // file it named before, so a playlist saved meanwhile never records a file being written.
-    for (;;) {
-        if (GrabFrameToFile(item.Path, file, t, 0, 0, nullptr, stopFlag) != 0)
+    // Every grab is taken inside the clip: one due at or beyond its end is taken half-way between
+    // the last grab (or the start) and the end instead, and is the last.
+    int previous = 0;
+    for (bool first = true;; first = false) {
+        int at = t;
+        bool last = false;
+        if (duration > 0 && t >= duration) {
+            at = previous + (duration - previous) / 2;
+            last = true;
+        }
+        bool grabbed = GrabFrameToFile(item.Path, file, at, 0, 0, nullptr, stopFlag) == 0;
+        if (!grabbed && first && at > 0 && !Stopped(stopFlag)) {
+            // No picture there: a clip whose length is not known may end before, and a picture
+            // may end before the sound that the length is taken from. Its start is inside it.
+            at = 0;
+            last = true;
+            grabbed = GrabFrameToFile(item.Path, file, at, 0, 0, nullptr, stopFlag) == 0;
+        }
+        if (!grabbed)
             break;
         CRasterImage image;
         if (!image.Load(file, ImageTypeJPG))
@@ -224,8 +241,9 @@ int GrabThumbnail(CMediaItem& item, const volatile int* stopFlag, CThumbnailGuar
                     MEDIA_FILE_SIDECAR_THUMBNAIL, guard);
             return 0;
         }
-        if (Stopped(stopFlag) || duration < t || t > THUMBNAIL_LAST_RETRY_START_MS)
+        if (Stopped(stopFlag) || last || duration < t || t > THUMBNAIL_LAST_RETRY_START_MS)
             break;
+        previous = at;
         t += THUMBNAIL_RETRY_STEP_MS;
     }
     if (IsExistingFile(file))

@@ -97,7 +97,8 @@ int FindSidecarImage(const CMediaItem& item, CString& out);
 int LoadThumbnailImage(CMediaItem& item, LPCWSTR file, CThumbnailGuard* guard = nullptr);
 // Grabs frames into a new temporary JPEG until one has detail, which is fitted, written whole and
 // only then named as the item's thumbnail file (flagged as grabbed): 0. -1 after deleting that
-// file, with the item as it was.
+// file, with the item as it was. Every frame is taken inside the clip, also from a clip shorter
+// than the first grab's time or the retry step, or of a length not known.
 int GrabThumbnail(CMediaItem& item, const volatile int* stopFlag = nullptr, CThumbnailGuard* guard = nullptr);
 
 }  // namespace MediaThumbnail

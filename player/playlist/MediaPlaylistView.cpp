@@ -213,6 +213,10 @@ int CMediaPlaylistView::OnCreate(LPCREATESTRUCT lpcs)
             return -1;
         m_pItems = &m_wndItems;
     }
+    // What a save of the last playlist that was ended while it wrote (the program killed, the
+    // power gone) left beside it goes once the view that saves it is there again.
+    if (CPlayerSettings* s = GetPlayerSettings())
+        playerfiles::DeleteLeftoverSiblingTempFiles(s->GetDefaultPlaylistPath());
     return 0;
 }
 
@@ -659,22 +663,22 @@ void CMediaPlaylistView::ReturnToQueue(std::vector<CPendingEntry>& entries)
     entries.clear();
 }
 
-void CMediaPlaylistView::HandOverRun(std::vector<CPendingEntry>& run, const volatile int* stop)
+bool CMediaPlaylistView::HandOverRun(std::vector<CPendingEntry>& run, const volatile int* stop)
 {
     if (run.empty())
-        return;
-    // A stopped load ends with its entries in the queue, in their order, as it found them.
-    if (*stop != 0 || ::SendMessageW(m_hWnd, WM_INSERT_LOADED_RUN, 0, (LPARAM)&run) == kLoadStopped) {
-        ReturnToQueue(run);
-        return;
-    }
+        return true;
+    if (*stop != 0 || ::SendMessageW(m_hWnd, WM_INSERT_LOADED_RUN, 0, (LPARAM)&run) == kLoadStopped)
+        return false;
     run.clear();  // what the list refused goes with its entry
+    return true;
 }
 
 void CMediaPlaylistView::LoadPendingPaths(const volatile int* stop)
 {
     // Entries of a playlist file that need no probe (known to the file, or missing) are settled
     // here and handed over together; an entry to be probed waits until those before it are in.
+    // A stopped load ends with its entries back in the queue as it found them, the run that was
+    // not taken ahead of the entry that followed it: the next load takes them up first.
     std::vector<CPendingEntry> run;
     DWORD runStarted = 0;
     while (*stop == 0) {
@@ -692,20 +696,20 @@ void CMediaPlaylistView::LoadPendingPaths(const volatile int* stop)
             if (run.empty())
                 runStarted = GetTickCount();
             run.push_back(std::move(entry));
-            if (run.size() >= kRunEntries || GetTickCount() - runStarted >= kRunWaitMs)
-                HandOverRun(run, stop);
+            if ((run.size() >= kRunEntries || GetTickCount() - runStarted >= kRunWaitMs) && !HandOverRun(run, stop)) {
+                ReturnToQueue(run);
+                return;
+            }
             continue;
         }
-        HandOverRun(run, stop);
-        if (*stop != 0 || LoadPendingEntry(entry, stop) == kLoadStopped) {
-            // Taken up again first by the next load: the queue keeps its order.
-            EnterCriticalSection(&m_pendingLock);
-            m_pending.push_front(std::move(entry));
-            LeaveCriticalSection(&m_pendingLock);
-            break;
+        if (!HandOverRun(run, stop) || *stop != 0 || LoadPendingEntry(entry, stop) == kLoadStopped) {
+            run.push_back(std::move(entry));
+            ReturnToQueue(run);
+            return;
         }
     }
-    HandOverRun(run, stop);
+    if (!HandOverRun(run, stop))
+        ReturnToQueue(run);
 }
 
 // Opening and saving -------------------------------------------------------------------------------------

@@ -154,9 +154,10 @@ protected:
     // On the load thread: true when a playlist file's entry needs no probe (its file is missing,
     // or the file told what it holds), its display texts then built.
     bool SettleListedEntry(CPendingEntry& entry);
-    // On the load thread: a run of settled entries into the list; what a stop or a close kept out
-    // goes back to the front of the queue, in order.
-    void HandOverRun(std::vector<CPendingEntry>& run, const volatile int* stop);
+    // On the load thread: a run of settled entries into the list (true, the run emptied), or false
+    // with the run as it was when a stop or a close keeps it out, for the caller to give back to
+    // the queue with what followed it.
+    bool HandOverRun(std::vector<CPendingEntry>& run, const volatile int* stop);
     void ReturnToQueue(std::vector<CPendingEntry>& entries);
     // The entries of a playlist file read into 'playlist' go to the queue (which takes the items).
     int QueuePlaylistEntries(LPCWSTR path, CPlaylistData& playlist);

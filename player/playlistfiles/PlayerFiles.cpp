@@ -3,6 +3,7 @@
 
 #include <shlwapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,46 @@ CString MakeSiblingTempPath(LPCWSTR target)
     else
         path.Format(L"%s\\~%s.tmp", folder.GetString(), guid.GetString());
     return path;
+}
+
+namespace {
+
+// A name that MakeSiblingTempPath gives.
+bool IsSiblingTempName(LPCWSTR name)
+{
+    // "~", the 32 lower-case hexadecimal digits of a new GUID, ".tmp".
+    if (!name || wcslen(name) != 37 || name[0] != L'~' || wcscmp(name + 33, L".tmp") != 0)
+        return false;
+    for (int i = 1; i < 33; ++i)
+        if (!((name[i] >= L'0' && name[i] <= L'9') || (name[i] >= L'a' && name[i] <= L'f')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void DeleteLeftoverSiblingTempFiles(LPCWSTR target)
+{
+    const CString folder = GetParentFolder(target);
+    if (folder.IsEmpty())
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG recent = 60ULL * 10000000ULL;  // a minute in file-time units
+    const ULONGLONG nowUnits = ((ULONGLONG)now.dwHighDateTime << 32) | now.dwLowDateTime;
+    WIN32_FIND_DATAW found;
+    HANDLE first = FindFirstFileW(folder + L"\\~*.tmp", &found);
+    if (first == INVALID_HANDLE_VALUE)
+        return;
+    std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> find(first, FindClose);
+    do {
+        const ULONGLONG written = ((ULONGLONG)found.ftLastWriteTime.dwHighDateTime << 32) |
+                                  found.ftLastWriteTime.dwLowDateTime;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsSiblingTempName(found.cFileName) ||
+            written + recent > nowUnits)
+            continue;
+        DeleteFileW(folder + L"\\" + found.cFileName);
+    } while (FindNextFileW(find.get(), &found));
 }
 
 void DeleteKeepingError(LPCWSTR path)

@@ -23,6 +23,11 @@ CString ResolveEntry(LPCWSTR entry, LPCWSTR folder);
 
 // A new name in the folder of 'target' for the file that will replace it.
 CString MakeSiblingTempPath(LPCWSTR target);
+// Deletes what writes into the folder of 'target' that never moved their file into place (the
+// program ended meanwhile) left there: the names MakeSiblingTempPath gives, and nothing else.
+// A file written to in the last minute, or one that cannot be deleted (held open), belongs to a
+// write that may still be going on, another running instance's among them, and stays.
+void DeleteLeftoverSiblingTempFiles(LPCWSTR target);
 // Each of these leaves the system's reason of a failure for GetLastError.
 // Moves 'temp' over 'target'; on failure 'temp' is deleted and 'target' left as it was.
 bool MoveIntoPlace(LPCWSTR temp, LPCWSTR target);

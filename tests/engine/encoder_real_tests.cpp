@@ -63,6 +63,11 @@ protected:
              L" -f lavfi -i testsrc=duration=3:size=320x240:rate=25"
              L" -filter_complex [0:v][1:v]concat=n=2:v=1:a=0" + x264},
             {&s_dark, L"dark.mp4", L"-f lavfi -i color=c=0x080808:size=320x240:rate=25:duration=3" + x264},
+            {&s_short, L"short (0.5 s).mp4", L"-f lavfi -i testsrc=duration=0.5:size=320x240:rate=25" + x264},
+            {&s_darkThenBright, L"dark then bright (1.8 s).mp4",
+             L"-f lavfi -i color=c=black:size=320x240:rate=25:duration=1.2"
+             L" -f lavfi -i testsrc=duration=0.6:size=320x240:rate=25"
+             L" -filter_complex [0:v][1:v]concat=n=2:v=1:a=0" + x264},
         };
         for (auto& c : clips) {
             *c.path = s_clips + L"\\" + c.name;
@@ -109,14 +114,15 @@ protected:
     }
 
     static std::string s_problem;
-    static CString s_encoder, s_ffprobe, s_clips, s_clip, s_long, s_blackStart, s_dark;
+    static CString s_encoder, s_ffprobe, s_clips, s_clip, s_long, s_blackStart, s_dark, s_short, s_darkThenBright;
     std::unique_ptr<CTestWindow> m_window;
     CEncoderTestHost m_host;
 };
 
 std::string EncoderRealTest::s_problem;
 CString EncoderRealTest::s_encoder, EncoderRealTest::s_ffprobe, EncoderRealTest::s_clips, EncoderRealTest::s_clip,
-    EncoderRealTest::s_long, EncoderRealTest::s_blackStart, EncoderRealTest::s_dark;
+    EncoderRealTest::s_long, EncoderRealTest::s_blackStart, EncoderRealTest::s_dark, EncoderRealTest::s_short,
+    EncoderRealTest::s_darkThenBright;
 
 double MeanDifference(const CRasterImage& a, const CRasterImage& b)
 {
@@ -275,6 +281,36 @@ TEST_F(EncoderRealTest, ThumbnailsSkipADarkOpening)
     EXPECT_TRUE(dark.ThumbnailFile.IsEmpty());
     EXPECT_EQ(0, CountFiles(m_host.TempFolder)) << "the failed grabs leave no file";
     EXPECT_EQ(2, m_host.TempFilesMade) << "one temporary name per item";
+}
+
+// Clips shorter than "Thumbnail.Time" or than the step to the next grab get their picture from
+// inside them, the retry after a dark frame too; a clip whose length is not known gets its first
+// picture when the time asked for lies beyond its end.
+TEST_F(EncoderRealTest, ShortClipsGetAPictureFromInsideThem)
+{
+    m_host.ThumbnailTimeMs = 1000;
+    const double shortSeconds = ProbedSeconds(s_short), darkThenBrightSeconds = ProbedSeconds(s_darkThenBright);
+    ASSERT_GT(shortSeconds, 0.3);
+    ASSERT_LT(shortSeconds, 0.9);
+    ASSERT_LT(darkThenBrightSeconds, 1.9);
+    const struct {
+        CString path;
+        __int64 durationUs;
+    } clips[] = {
+        {s_short, (__int64)(shortSeconds * 1e6)},
+        {s_short, 0},
+        {s_darkThenBright, (__int64)(darkThenBrightSeconds * 1e6)},
+    };
+    for (const auto& clip : clips) {
+        m_host.TempFolder = FreshFolder(s_clips + L"\\short thumbs");
+        CMediaItem item;
+        item.Path = clip.path;
+        item.Kind = MEDIA_KIND_VIDEO;
+        item.MediaInfo.DurationInUs = clip.durationUs;
+        EXPECT_EQ(0, MediaThumbnail::EnsureThumbnail(item, 0)) << CStringA(clip.path).GetString() << " " << clip.durationUs;
+        EXPECT_EQ(1, HasImageDetail(&item.Thumbnail));
+        EXPECT_TRUE(FileExists(item.ThumbnailFile));
+    }
 }
 
 }  // namespace

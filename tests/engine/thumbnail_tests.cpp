@@ -133,7 +133,8 @@ TEST_F(ThumbnailSchedule, DarkFramesAreRetriedEveryTwoSecondsWhileInsideTheClip)
     PutGrab(Blank(320, 240));
     m_item.MediaInfo.DurationInUs = 3000000;
     EXPECT_EQ(-1, MediaThumbnail::EnsureThumbnail(m_item, 0));
-    EXPECT_EQ(Starts({L"", L"0:00:02.000", L"0:00:04.000"}), GrabStarts());
+    // The retry that would start beyond the end is taken between the last grab and the end.
+    EXPECT_EQ(Starts({L"", L"0:00:02.000", L"0:00:02.500"}), GrabStarts());
     EXPECT_FALSE(FileExists(m_host.NextTempFile)) << "a failed grab deletes its file";
     EXPECT_TRUE(m_item.ThumbnailFile.IsEmpty());
     EXPECT_FALSE(m_item.Thumbnail.IsValid());
@@ -192,12 +193,42 @@ TEST_F(ThumbnailSchedule, RetriesStopAfterAStartAboveTheLastRetryTime)
         {10000, 60000, Starts({L"0:00:10.000"})},
         {9999, 60000, Starts({L"0:00:09.999", L"0:00:11.999"})},
         {8000, 60000, Starts({L"0:00:08.000", L"0:00:10.000"})},
-        {0, 2000, Starts({L"", L"0:00:02.000", L"0:00:04.000"})},
-        {0, 1999, Starts({L"", L"0:00:02.000"})},
+        {0, 2000, Starts({L"", L"0:00:01.000"})},
+        {0, 1999, Starts({L"", L"0:00:00.999"})},
+        // Shorter than the first grab's time or than the step to the next: grabbed inside.
+        {1000, 500, Starts({L"0:00:00.250"})},
+        {1000, 1800, Starts({L"0:00:01.000", L"0:00:01.400"})},
+        {1000, 1000, Starts({L"0:00:00.500"})},
+        // A length not known: the time asked for.
+        {1000, 0, Starts({L"0:00:01.000"})},
     };
     for (const auto& c : cases) {
         DeleteFileW(m_log);
         PutGrab(Blank(32, 24));
+        m_host.ThumbnailTimeMs = c.timeMs;
+        m_item.MediaInfo.DurationInUs = c.durationMs * 1000;
+        m_item.StateFlags = 0;
+        EXPECT_EQ(-1, MediaThumbnail::EnsureThumbnail(m_item, 0));
+        EXPECT_EQ(c.starts, GrabStarts()) << "time " << c.timeMs << ", duration " << c.durationMs;
+    }
+}
+
+// A grab that gives no picture at the time asked for (a clip of unknown length that ends before
+// it, or whose picture ends before its sound) is taken again at the start of the clip, once.
+TEST_F(ThumbnailSchedule, AFirstGrabThatGivesNoPictureIsTakenAgainAtTheStart)
+{
+    ASSERT_TRUE(WriteUtf8File(m_folder + L"\\Velkor.fake", L"log " + m_log + L"\nexit 1\n"));
+    struct {
+        int timeMs;
+        __int64 durationMs;
+        std::vector<CString> starts;
+    } cases[] = {
+        {1000, 0, Starts({L"0:00:01.000", L""})},
+        {1000, 500, Starts({L"0:00:00.250", L""})},
+        {0, 60000, Starts({L""})},
+    };
+    for (const auto& c : cases) {
+        DeleteFileW(m_log);
         m_host.ThumbnailTimeMs = c.timeMs;
         m_item.MediaInfo.DurationInUs = c.durationMs * 1000;
         m_item.StateFlags = 0;

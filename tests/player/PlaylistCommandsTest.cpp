@@ -835,6 +835,57 @@ TEST_F(PlaylistCommands, AnExitThatCannotSaveTheLastPlaylistSaysWhyAndKeepsTheOn
     DeleteFileW(defaultPath);
 }
 
+// A save ended while it wrote (the program killed, the power gone) leaves its temporary file beside
+// the last playlist. The next start removes what the program's saves leave there, and nothing
+// else: no file of the user's, none that another running Lumivo is writing or is about to move
+// into place.
+TEST_F(PlaylistCommands, TheNextStartRemovesWhatKilledSavesLeftBesideTheLastPlaylist)
+{
+    Close();
+    const CString dataFolder = GetParentFolder(s_app->Settings().GetDefaultPlaylistPath());
+    auto named = [&](LPCWSTR name) { return dataFolder + L"\\" + name; };
+    const std::vector<CString> killed = {named(L"~0123456789abcdef0123456789abcdef.tmp"),
+                                         named(L"~fedcba9876543210fedcba9876543210.tmp")};
+    const CString writing = named(L"~00000000000000000000000000000001.tmp");
+    const CString justWritten = named(L"~00000000000000000000000000000002.tmp");
+    const std::vector<CString> users = {named(L"~notes.tmp"), named(L"~ABCDEF0123456789ABCDEF0123456789.tmp"),
+                                        named(L"0123456789abcdef0123456789abcdef.tmp"),
+                                        named(L"~0123456789abcdef0123456789abcde.tmp"),
+                                        named(L"~0123456789abcdef0123456789abcdef.tmp.txt")};
+    std::vector<CString> all = killed;
+    all.insert(all.end(), users.begin(), users.end());
+    all.push_back(writing);
+    const std::string halfWritten = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Playlists Version=\"1.6.0\">\n\t<Pla";
+    // Written an hour ago, all but the one another Lumivo has just written.
+    FILETIME now, hourAgo;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t = {{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= 3600ULL * 10000000ULL;
+    hourAgo.dwLowDateTime = t.LowPart;
+    hourAgo.dwHighDateTime = t.HighPart;
+    for (const CString& path : all) {
+        ASSERT_TRUE(WriteBytes(path, halfWritten));
+        CHandle file(CreateFileW(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file.IsValid() && SetFileTime(file, nullptr, nullptr, &hourAgo));
+    }
+    ASSERT_TRUE(WriteBytes(justWritten, halfWritten));
+    {
+        CHandle held(CreateFileW(writing, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        PlayerFirstOpenFlag() = true;
+        ASSERT_TRUE(Open());
+        EXPECT_TRUE(FileExists(writing)) << "held open: still being written";
+    }
+    for (const CString& path : killed)
+        EXPECT_FALSE(FileExists(path)) << CStringA(path).GetString();
+    EXPECT_TRUE(FileExists(justWritten)) << "maybe about to be moved into place";
+    for (const CString& path : users)
+        EXPECT_EQ(halfWritten, ReadBytes(path)) << CStringA(path).GetString();
+    all.push_back(justWritten);
+    for (const CString& path : all)
+        DeleteFileW(path);
+}
+
 TEST_F(PlaylistCommands, ADamagedDefaultPlaylistIsKeptAsideAndTheUserToldOnce)
 {
     Close();

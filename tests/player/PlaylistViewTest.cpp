@@ -388,6 +388,49 @@ TEST_F(PlaylistView, APlaylistFilesEntriesLoadOnTheLoadThreadInTheirOrderWithWha
     EXPECT_TRUE(List().GetMediaItem(6)->StateFlags & MEDIA_STATE_FILE_MISSING) << "a listed missing file shows as one";
 }
 
+// The load's stop flag, raised when the load thread asks whether the clip is there: by then the
+// entries before it wait in a run of their own for the window.
+struct CStopWhenAskedAbout {
+    static CString path;
+    static volatile int* stop;
+    static BOOL WINAPI Ask(LPCWSTR asked)
+    {
+        if (path.CompareNoCase(asked) == 0)
+            *stop = 2;
+        return ::PathFileExistsW(asked);
+    }
+};
+CString CStopWhenAskedAbout::path;
+volatile int* CStopWhenAskedAbout::stop = nullptr;
+
+TEST_F(PlaylistView, ALoadStoppedWhileARunWaitsKeepsTheQueueInTheUsersOrder)
+{
+    CString folder = MakeAwkwardFolder(L"stopped-run");
+    const std::vector<CString> listed = {folder + L"\\gone 1.mp4", folder + L"\\gone 2.mp4", TestClips().b,
+                                         folder + L"\\gone 3.mp4"};
+    CString text;
+    for (const CString& path : listed)
+        text += path + L"\r\n";
+    CString m3u = folder + L"\\order.m3u";
+    ASSERT_TRUE(WriteUtf8File(m3u, text));
+    {
+        CPlaylistEditGuard guard(&View(), 1);
+        ASSERT_EQ(4, View().AddPath(m3u));
+        // The load thread's body on this thread, stopped between the missing files and the clip.
+        volatile int stop = 0;
+        CStopWhenAskedAbout::path = TestClips().b;
+        CStopWhenAskedAbout::stop = &stop;
+        PathExistsFn previous = SetPathExistsQuestionForTests(&CStopWhenAskedAbout::Ask);
+        View().LoadPendingPaths(&stop);
+        SetPathExistsQuestionForTests(previous);
+        EXPECT_EQ(2, stop);
+        EXPECT_EQ(0, List().GetMediaItemCount());
+        EXPECT_EQ(listed, View().GetPendingPaths()) << "what went back to the queue went back in its order";
+    }
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(listed, Paths());
+}
+
 TEST_F(PlaylistView, PathsQueuedJustAsTheLoadEndsAreStillLoaded)
 {
     {

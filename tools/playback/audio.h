@@ -35,6 +35,9 @@ public:
     void SetPaused(bool paused);
     bool HasDevice() const { return device_ != nullptr; }
     bool Finished() const { return finished_; }
+    // When the thread began to wait for the decoder's next sound (GetTickCount, never 0); 0 while
+    // it waits for nothing from it.
+    DWORD InputWaitSince() const { return inputWaitSince_; }
 
     bool AudioSeconds(double* seconds) override;
 
@@ -61,6 +64,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> drained_{false};
+    std::atomic<DWORD> inputWaitSince_{0};
 
     HWAVEOUT device_ = nullptr;
     UniqueHandle bufferDone_;

@@ -35,7 +35,7 @@ enum TimerId : UINT_PTR { kProgressTimer = 1, kParentTimer, kTrackTimer, kResize
 const wchar_t kVideoClass[] = L"DrumlinVideo";
 const wchar_t kOverlayClass[] = L"DrumlinOverlay";
 
-enum ExitCode { kExitOk = 0, kExitCannotOpen = 1, kExitUsage = 2 };
+enum ExitCode { kExitOk = 0, kExitCannotOpen = 1, kExitUsage = 2, kExitStalled = 3 };
 
 std::wstring Widen(const std::string& s)
 {
@@ -136,6 +136,7 @@ private:
     void StopRun();
     void RestartVideoAtNewSize();
     void OnStreamDone();
+    void CheckStall();
     void TogglePause();
     void Seek(int64_t targetUs);
     LRESULT OnCommand(const COPYDATASTRUCT* cds);
@@ -174,6 +175,7 @@ private:
     int64_t runStartUs_ = 0;
     int64_t pendingSeekUs_ = 0;
     bool paused_ = false;
+    DWORD resumedAt_ = 0;  // a wait for the input counts towards a stall from here on
     bool atEnd_ = false;
     bool started_ = false;
     bool closing_ = false;
@@ -422,11 +424,39 @@ void Player::OnStreamDone()
     state_ = 5;
 }
 
+// A network stream that stops sending without closing leaves its decoders waiting for ever: once
+// the picture or the sound still to come has waited for its input for the stall limit while
+// playing, the playback ends as failed.
+void Player::CheckStall()
+{
+    if (!started_ || paused_ || atEnd_ || closing_)
+        return;
+    const DWORD now = GetTickCount();
+    DWORD waited = now - resumedAt_;
+    bool live = false;
+    auto consider = [&](DWORD since, bool finished) {
+        if (finished)
+            return;
+        live = true;
+        waited = since ? std::min(waited, now - since) : 0;
+    };
+    if (videoRun_)
+        consider(videoRun_->InputWaitSince(), videoRun_->Finished());
+    if (audioRun_)
+        consider(audioRun_->InputWaitSince(), audioRun_->Finished());
+    if (!live || waited < options_.stallLimitMs)
+        return;
+    fwprintf(stderr, L"Drumlin: %ls stalled: nothing came for %.1f s\n", options_.input.c_str(), waited / 1000.0);
+    Shutdown(kEndStalled, kExitStalled);
+}
+
 void Player::TogglePause()
 {
     if (closing_ || atEnd_)
         return;
     paused_ = !paused_;
+    if (!paused_)
+        resumedAt_ = GetTickCount();
     clock_.SetPaused(paused_);
     if (audioRun_)
         audioRun_->SetPaused(paused_);
@@ -452,6 +482,11 @@ int64_t Player::PositionUs()
     if (atEnd_ && limit > 0)
         return limit;
     int64_t p = runStartUs_ + static_cast<int64_t>(clock_.Now() * timeScale_ * 1e6);
+    // The time shown is the picture's while pictures are to come: when they stop coming (a stream
+    // that stalls) the clock must not run on over a picture that stands still.
+    int64_t pictures = 0;
+    if (videoRun_ && !videoRun_->Finished() && videoRun_->PicturesUntilUs(&pictures) && p > pictures)
+        p = pictures;
     if (limit > 0 && p > limit)
         p = limit;
     return std::max<int64_t>(p, 0);
@@ -503,6 +538,8 @@ void Player::SendStatus(int32_t code, int32_t arg, UINT timeoutMs)
     r.header.code = code;
     r.header.args[0] = arg;
     StatusBlock& b = r.block;
+    // Taken before the picture counts: a position is never ahead of the pictures its record counts.
+    b.positionInUs = started_ ? PositionUs() : runStartUs_;
     b.flags = (video_ ? kHasVideo : 0) | (audio_ ? kHasAudio : 0) |
               (audioRun_ && audioRun_->HasDevice() ? kSoundDevice : 0) | (surface_.IsOverlay() ? kOverlayDrawing : 0) |
               (atEnd_ ? kAtEnd : 0);
@@ -539,7 +576,6 @@ void Player::SendStatus(int32_t code, int32_t arg, UINT timeoutMs)
         b.pictureWidth = videoRun_->Width();
         b.pictureHeight = videoRun_->Height();
     }
-    b.positionInUs = started_ ? PositionUs() : runStartUs_;
     COPYDATASTRUCT cds = {kStatusRecordId, sizeof(r), &r};
     DWORD_PTR result = 0;
     SendMessageTimeoutW(options_.playWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(childGone_ ? nullptr : child_),
@@ -668,6 +704,7 @@ LRESULT Player::OnVideoMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         switch (wp) {
         case kProgressTimer:
             SendStatus(kStatusProgress, 0);
+            CheckStall();
             return 0;
         case kParentTimer:
             if (options_.playWindow && !IsWindow(options_.playWindow))
@@ -771,6 +808,7 @@ int Player::Run()
         Shutdown(kEndCannotOpen, kExitCannotOpen);
     } else {
         started_ = true;
+        resumedAt_ = GetTickCount();
         state_ = 2;
         SendStatus(kStatusStarted, 0);
         SetTimer(child_, kProgressTimer, 200, nullptr);

@@ -30,6 +30,8 @@ const wchar_t kHelpText[] =
     L"  -wave_effect <n>, -wave_block_size <n>, -wave_block_space <n>, -wave_gradient <n>,\n"
     L"  -wave_color_1/_2/_3 <colour>\n"
     L"                          the wave display drawn for sound without a picture\n"
+    L"  -stall_limit <time>     how long the input may send nothing while it plays before the\n"
+    L"                          playback ends as failed (30 s by default)\n"
     L"  -play_window <hwnd>     draw into that window and report to it\n"
     L"  -callback_context <n>   echoed in every report\n"
     L"  -h, -help, -?           this text\n"
@@ -168,6 +170,13 @@ bool ParseOptions(int argc, wchar_t** argv, PlayOptions* out, std::wstring* erro
             o.syncToAudio = v == L"audio";
         } else if (a == L"-h" || a == L"-help" || a == L"--help" || a == L"-?" || a == L"/?") {
             o.help = true;
+        } else if (a == L"-stall_limit") {
+            if (!value(i, &v))
+                return false;
+            if (!ParseTimeMs(v, &o.stallLimitMs) || o.stallLimitMs <= 0) {
+                *error = L"not a time for " + a + L": " + v;
+                return false;
+            }
         } else if (a == L"-ss" || a == L"-t") {
             if (!value(i, &v))
                 return false;

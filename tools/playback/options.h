@@ -32,6 +32,8 @@ struct PlayOptions {
     COLORREF waveColors[3] = {0, 0, 0};
     HWND playWindow = nullptr;
     int64_t context = 0;
+    // How long the input may send nothing while playing before the playback ends as failed.
+    int64_t stallLimitMs = 30000;
 };
 
 // Reads the arguments after the program name; false with a message when one is malformed. A

@@ -30,6 +30,7 @@ enum EndReason : int32_t {
     kEndReached = 0,
     kEndStopped = 1,
     kEndCannotOpen = 2,
+    kEndStalled = 3,  // the input sent nothing for the stall limit
 };
 
 // The common head of both records.

@@ -237,30 +237,49 @@ bool VideoPlayer::WaitUntil(double due)
     return false;
 }
 
+bool VideoPlayer::PicturesUntilUs(int64_t* us)
+{
+    std::lock_guard<std::mutex> lock(picturesLock_);
+    *us = picturesUntilUs_;
+    return picturesUntilUs_ >= 0;
+}
+
 void VideoPlayer::Run()
 {
     const size_t frameBytes = static_cast<size_t>(rowPixels_) * height_ * 3;
     std::vector<uint8_t> frame(frameBytes);
     int64_t index = 0;
     int dropsInRow = 0;
+    auto fileUs = [this](int64_t i) {
+        return fileStartUs_ + static_cast<int64_t>(static_cast<double>(i) / rate_ * timeScale_ * 1e6 + 0.5);
+    };
     while (!stop_) {
-        if (decoder_.ReadFull(frame.data(), frameBytes) < frameBytes)
+        inputWaitSince_ = GetTickCount() | 1;
+        const size_t got = decoder_.ReadFull(frame.data(), frameBytes);
+        inputWaitSince_ = 0;
+        if (got < frameBytes)
             break;
         const double offset = static_cast<double>(index) / rate_;
         const double due = base_ + offset;
-        const int64_t frameUs = fileStartUs_ + static_cast<int64_t>(offset * timeScale_ * 1e6 + 0.5);
+        const int64_t frameUs = fileUs(index);
         ++index;
+        bool drop = false;
         if (index > 1) {
             if (!WaitUntil(due))
                 return;
             // Late by more than a frame: skip drawing it, but never so many in a row that the
             // picture freezes on a slow machine.
             double late = clock_.Now() - due;
-            if (frameDrop_ && late > 1.0 / rate_ && dropsInRow < 10) {
-                ++dropsInRow;
-                ++stats_.dropped;
-                continue;
-            }
+            drop = frameDrop_ && late > 1.0 / rate_ && dropsInRow < 10;
+        }
+        {
+            std::lock_guard<std::mutex> lock(picturesLock_);
+            picturesUntilUs_ = fileUs(index);
+        }
+        if (drop) {
+            ++dropsInRow;
+            ++stats_.dropped;
+            continue;
         }
         dropsInRow = 0;
         store_.Present(frame, width_, height_, rowPixels_, frameUs, target_);

@@ -79,6 +79,12 @@ public:
     bool Finished() const { return finished_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // When the thread began to wait for the decoder's next frame (GetTickCount, never 0); 0 while
+    // it waits for nothing from it.
+    DWORD InputWaitSince() const { return inputWaitSince_; }
+    // The time of the file up to which pictures have come (the end of the last one taken, shown or
+    // dropped as late); false before the first.
+    bool PicturesUntilUs(int64_t* us);
 
 private:
     void Run();
@@ -94,6 +100,9 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<DWORD> inputWaitSince_{0};
+    std::mutex picturesLock_;
+    int64_t picturesUntilUs_ = -1;
     int width_ = 0, height_ = 0, rowPixels_ = 0;
     double rate_ = 25, base_ = 0;
     int64_t fileStartUs_ = 0;

@@ -219,15 +219,29 @@ ToolProcess::~ToolProcess()
     }
 }
 
-bool ToolProcess::Start(const std::wstring& exe, const std::wstring& args)
+bool ToolProcess::Start(const std::wstring& exe, const std::wstring& args, const std::wstring& errorFile)
 {
     std::wstring cmd = L"\"" + exe + L"\" " + args;
     std::vector<wchar_t> line(cmd.begin(), cmd.end());
     line.push_back(0);
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
+    HANDLE errors = INVALID_HANDLE_VALUE;
+    if (!errorFile.empty()) {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        errors = CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (errors == INVALID_HANDLE_VALUE)
+            return false;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdError = errors;
+    }
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessForTest(exe.c_str(), line.data(), FALSE, CREATE_NO_WINDOW, nullptr, &si, &pi))
+    BOOL started = CreateProcessForTest(exe.c_str(), line.data(), errors != INVALID_HANDLE_VALUE, CREATE_NO_WINDOW,
+                                        nullptr, &si, &pi);
+    if (errors != INVALID_HANDLE_VALUE)
+        CloseHandle(errors);
+    if (!started)
         return false;
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;

@@ -64,7 +64,8 @@ private:
 class ToolProcess {
 public:
     ~ToolProcess();
-    bool Start(const std::wstring& exe, const std::wstring& args);
+    // What the tool writes to its error output goes to `errorFile` when one is named.
+    bool Start(const std::wstring& exe, const std::wstring& args, const std::wstring& errorFile = L"");
     // Pumps messages while waiting; true with the exit code when the process ended in time.
     bool WaitExit(DWORD timeoutMs, DWORD* code = nullptr);
     bool Running() const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/toolkit/LoopbackHttpServer.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -65,14 +67,14 @@ protected:
     // before the input, `wave` where the player writes the wave display options.
     static void Launch(ToolProcess& tool, const HostWindow& host, const std::wstring& input,
                        const std::wstring& before = L"", bool autoExit = false,
-                       const std::wstring& wave = L"-wave_effect 0")
+                       const std::wstring& wave = L"-wave_effect 0", const std::wstring& errorFile = L"")
     {
         std::wstring args = std::wstring(autoExit ? L"-autoexit " : L"") +
                             L"-infbuf -framedrop -video_driver windows -audio_driver winmm " + before + L" -i \"" +
                             input + L"\" " + wave + L" -play_window " +
                             std::to_wstring(reinterpret_cast<uintptr_t>(host.Handle())) + L" -callback_context " +
                             std::to_wstring(kContext);
-        ASSERT_TRUE(tool.Start(modules_ + L"Drumlin.exe", args));
+        ASSERT_TRUE(tool.Start(modules_ + L"Drumlin.exe", args, errorFile));
     }
 
     // A frame of the bars decoded by ffmpeg at the given size.
@@ -313,6 +315,58 @@ TEST_F(PlaybackTool, FileThatCannotBeOpenedGivesAnEndRecordAndAFailure)
         EXPECT_EQ(drumlin::kEndCannotOpen, host.Records()[0].Arg());
         EXPECT_EQ(kContext, host.Records()[0].record.header.context);
     }
+}
+
+// A network stream that stops sending half-way and holds its connection open: the time shown
+// stays with the last picture instead of running on to the end, and once nothing has come for the
+// stall limit the playback ends with an end record and a failure, as one that cannot be opened
+// does, and says why on its error output.
+TEST_F(PlaybackTool, AStreamThatStallsEndsAfterTheStallLimitWithItsTimeAtTheLastPicture)
+{
+    // Its index first, as a stream served for playing while it loads has it.
+    const std::wstring clip = work_ + L"stream.mp4";
+    ASSERT_EQ(0, RunAndWait(ffmpeg_ + L"-f lavfi -i testsrc=size=320x240:rate=25:duration=12 "
+                            L"-f lavfi -i sine=frequency=440:duration=12 -c:v libx264 -preset ultrafast "
+                            L"-pix_fmt yuv420p -c:a aac -shortest -movflags +faststart \"" + clip + L"\""));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(clip, &bytes));
+    CLoopbackHttpServer server;
+    LoopbackRoute route;
+    route.path = "/live.mp4";
+    route.body.assign(bytes.begin(), bytes.end());
+    route.stallAfter = static_cast<long>(bytes.size() / 2);
+    server.AddRoute(route);
+    ASSERT_TRUE(server.Start());
+
+    HostWindow host(100, 100, 320, 240);
+    ToolProcess tool;
+    const std::wstring errors = work_ + L"stalled stream errors.txt";
+    Launch(tool, host, server.Url("/live.mp4").GetString(), L"-stall_limit 3", false, L"-wave_effect 0", errors);
+    DWORD code = 0;
+    ASSERT_TRUE(tool.WaitExit(60000, &code)) << "a stalled stream never ends";
+    EXPECT_NE(0u, code);
+    ASSERT_NE(nullptr, host.Find(drumlin::kStatusStarted));
+    const Received& end = host.Records().back();
+    ASSERT_EQ(drumlin::kStatusEnded, end.Code());
+    EXPECT_EQ(drumlin::kEndStalled, end.Arg());
+    std::vector<uint8_t> said;
+    ASSERT_TRUE(ReadFileBytes(errors, &said));
+    EXPECT_NE(std::string::npos, std::string(said.begin(), said.end()).find("stalled")) << "the reason is told";
+
+    // The time shown goes with the pictures (25 a second) and stops where they stop, half-way.
+    auto picturesUs = [](const drumlin::StatusBlock& b) { return (b.framesShown + b.framesDropped) * kSecond / 25; };
+    for (const Received& r : host.Records())
+        EXPECT_LE(r.Block().positionInUs, picturesUs(r.Block()) + kSecond / 10) << "record " << r.Code() << " at " << r.tick;
+    EXPECT_GT(end.Block().framesShown, 25);
+    EXPECT_LT(end.Block().positionInUs, end.Block().durationInUs - 3 * kSecond);
+    // Ended once nothing had come for the limit, not before: the pictures stood still that long
+    // (less the pace of the reports and what a busy machine may add to it).
+    const Received* still = nullptr;
+    for (const Received& r : host.Records())
+        if (!still && r.Code() == drumlin::kStatusProgress && picturesUs(r.Block()) == picturesUs(end.Block()))
+            still = &r;
+    ASSERT_NE(nullptr, still);
+    EXPECT_GE(end.tick - still->tick, 1500u);
 }
 
 // -autoexit, a start position and chosen streams (numbered by index in the file plus 1).
