@@ -173,16 +173,28 @@ namespace detail {
 
 CString FittedName(const CString& name, int n, LPCWSTR suffix)
 {
-    CString tail;
-    if (n > 0)
+    CString base = name, tail;
+    if (n > 0) {
+        // A name that ends in a number already ("clip (1)") counts on from it: the next one beside
+        // it is "clip (2)", not "clip (1) (1)".
+        const int open = name.ReverseFind(L'(');
+        const CString digits = open >= 2 && name.Right(1) == L")" && name[open - 1] == L' '
+                                   ? name.Mid(open + 1, name.GetLength() - open - 2)
+                                   : CString();
+        if (!digits.IsEmpty() && digits.GetLength() <= 9 && digits[0] != L'0' &&
+            digits.SpanIncluding(L"0123456789").GetLength() == digits.GetLength()) {
+            base = name.Left(open - 1);
+            n += _wtoi(digits);
+        }
         tail.Format(L" (%d)", n);
+    }
     tail += suffix;
     const int room = kMaxNameLength - tail.GetLength();
-    if (name.GetLength() <= room)
-        return name + tail;
+    if (base.GetLength() <= room)
+        return base + tail;
     // A cut never parts the two halves of a character beyond the 16-bit range.
-    const int kept = room > 0 && IS_HIGH_SURROGATE(name[room - 1]) ? room - 1 : room;
-    return name.Left(kept) + tail;
+    const int kept = room > 0 && IS_HIGH_SURROGATE(base[room - 1]) ? room - 1 : room;
+    return base.Left(kept) + tail;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -479,6 +479,20 @@ TEST_F(OutputPlacementTest, AKeptAsideNameOfALongTitleFitsANamesLimit)
     EXPECT_STREQ(L"Output cannot be read; kept as " + kept, run->listener.LastDetail());
 }
 
+// An output kept beside a file whose title is already numbered counts on from that number.
+TEST_F(OutputPlacementTest, AnOutputKeptBesideANumberedNameCountsOn)
+{
+    REQUIRE_STAGE();
+    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip (1).mkv", L"old"));
+    Script(L"output_text not a clip\nprogress 3\ninterval 30\n");
+    Hosts.Overwrite = FILE_EXISTS_OVERWRITE_ALL;
+    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_mkv", L"H.264", L"av clip (1)");
+    Finish(*run);
+    EXPECT_EQ(JOB_RESULT_INCOMPLETE, run->listener.Job.Status.Result) << CStringA(run->listener.LastDetail()).GetString();
+    EXPECT_STREQ(L"av clip (1).mkv|av clip (2).mkv", NamesIn(Out));
+    EXPECT_STREQ(L"Output cannot be read; kept as av clip (2).mkv", run->listener.LastDetail());
+}
+
 // Rename All over a file of a title as long as a name may be: the job is written under the cut
 // numbered name, not failed for a name the file system refuses.
 TEST_F(OutputPlacementTest, ARenameAllOfALongTitleKeepsTheOutputUnderANameThatFits)
