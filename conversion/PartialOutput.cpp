@@ -5,7 +5,7 @@
 #include <shlwapi.h>
 #include <wctype.h>
 
-#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "conversion/MediaConvertRunner.h"
@@ -44,19 +44,25 @@ void RemoveFolderWithRetry(const CString& path)
         Sleep(100);
 }
 
+// Each file of a folder (not its subfolders) as one listing finds it, with its size.
+void ListFiles(const CString& folder, const std::function<void(const WIN32_FIND_DATAW&)>& take)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstEntry(folder + L"\\*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            take(found);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 // The files of a folder (not its subfolders), by name.
 std::vector<CString> FilesIn(const CString& folder)
 {
     std::vector<CString> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(folder + L"\\*", &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    ListFiles(folder, [&](const WIN32_FIND_DATAW& found) { names.push_back(found.cFileName); });
     return names;
 }
 
@@ -300,9 +306,12 @@ __int64 CPartialOutput::Size() const
 {
     if (!m_severalFiles)
         return GetFileSize64(m_path);
+    // Asked at every progress report: the listing's own sizes, not a question for each of the
+    // thousands of segments a long job writes.
     __int64 total = 0;
-    for (const CString& name : FilesIn(m_path))
-        total += std::max<__int64>(0, GetFileSize64(m_path + L"\\" + name));
+    ListFiles(m_path, [&](const WIN32_FIND_DATAW& found) {
+        total += ((__int64)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+    });
     return total;
 }
 

@@ -5,13 +5,16 @@
 
 #include <shlwapi.h>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ConversionTestSupport.h"
 #include "JobTestFixtures.h"
+#include "conversion/PartialOutput.h"
 #include "engine/SystemHelpers.h"
 #include "framework/Handles.h"
 
@@ -326,6 +329,39 @@ TEST_F(OutputPlacementTest, AStreamingOutputsSizeCountsItsSegments)
     ASSERT_GE(progress.size(), 4u);
     for (const Report& r : progress)
         EXPECT_NE(-1, r.statusDetail.Find(size)) << CStringA(r.statusDetail).GetString();
+}
+
+// Every question for a directory entry, counted, then asked of the system.
+std::atomic<int> g_entryQuestions(0);
+HANDLE WINAPI CountedEntryQuestion(LPCWSTR pattern, LPWIN32_FIND_DATAW found)
+{
+    ++g_entryQuestions;
+    return FindFirstFileW(pattern, found);
+}
+
+// A playlist's set is measured at every progress report: one listing of its folder tells every
+// file's size, so a long job's thousands of segments are not each asked for again.
+TEST_F(OutputPlacementTest, ASetsSizeIsTakenFromOneListingOfItsFolder)
+{
+    detail::CPartialOutput partial(Out + L"\\av clip.m3u8", true);
+    ASSERT_TRUE(partial.Create());
+    const CString folder = GetParentFolder(partial.Written());
+    __int64 written = 0;
+    for (int i = 0; i < 40; ++i) {
+        CString name;
+        name.Format(L"\\av clip%d.ts", i);
+        const std::string bytes(1000 + 37 * i, 's');
+        ASSERT_TRUE(WriteBytes(folder + name, bytes.data(), (DWORD)bytes.size()));
+        written += (__int64)bytes.size();
+    }
+    ASSERT_TRUE(WriteBytes(partial.Written(), "#EXTM3U\n", 8));
+    written += 8;
+    g_entryQuestions = 0;
+    const FindFirstEntryFn previous = SetFindFirstEntryQuestionForTests(&CountedEntryQuestion);
+    const __int64 size = partial.Size();
+    SetFindFirstEntryQuestionForTests(previous);
+    EXPECT_EQ(written, size);
+    EXPECT_EQ(1, g_entryQuestions.load());
 }
 
 // ---------------------------------------------------------------------------------------------
