@@ -15,6 +15,12 @@
 namespace {
 
 FreeSpaceQueryFn g_freeSpaceQuery = nullptr;
+MoveFileFn g_moveFile = nullptr;
+
+BOOL MoveEntry(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    return (g_moveFile ? g_moveFile : &MoveFileExW)(from, to, flags);
+}
 
 // An encoder that ran out of room stops at its next buffered write, so a volume with less than
 // this left after a failure is one the output did not fit on.
@@ -172,6 +178,13 @@ FreeSpaceQueryFn SetFreeSpaceQueryForTests(FreeSpaceQueryFn fn)
 {
     const FreeSpaceQueryFn previous = g_freeSpaceQuery;
     g_freeSpaceQuery = fn;
+    return previous;
+}
+
+MoveFileFn SetMoveFileForTests(MoveFileFn fn)
+{
+    const MoveFileFn previous = g_moveFile;
+    g_moveFile = fn;
     return previous;
 }
 
@@ -357,7 +370,7 @@ CString CPartialOutput::Place(bool replace)
 {
     if (!m_severalFiles) {
         if (replace)
-            return Moved(MoveFileExW(m_path, Target(), MOVEFILE_REPLACE_EXISTING)) ? Target() : CString();
+            return Moved(MoveEntry(m_path, Target(), MOVEFILE_REPLACE_EXISTING)) ? Target() : CString();
         return PlaceBeside(true);
     }
     std::vector<CString> segments;
@@ -390,7 +403,7 @@ CString CPartialOutput::PlaceBeside(bool tryOwnName)
     const CString title = dot >= 0 ? m_name.Left(dot) : m_name;
     const CString extension = m_severalFiles || dot < 0 ? CString() : m_name.Mid(dot);
     if (tryOwnName) {
-        if (Moved(MoveFileExW(m_path, Target(), 0)))
+        if (Moved(MoveEntry(m_path, Target(), 0)))
             return Target();
         if (!IsNameTaken(GetLastError()))
             return CString();
@@ -400,7 +413,7 @@ CString CPartialOutput::PlaceBeside(bool tryOwnName)
         const CString path = m_folder + L"\\" + FittedName(title, n, extension);
         if (PathFileExistsW(path))
             continue;
-        if (Moved(MoveFileExW(m_path, path, 0)))
+        if (Moved(MoveEntry(m_path, path, 0)))
             return m_severalFiles ? path + L"\\" + m_name : path;
         if (!IsNameTaken(GetLastError()))
             return CString();
@@ -423,7 +436,7 @@ CString CPartialOutput::MoveSetIntoPlace(const std::vector<CString>& segments, c
     std::vector<CString> aside, moved;
     bool whole = true;
     for (const CString& name : replaced) {
-        if (!MoveFileExW(m_folder + L"\\" + name, backup + L"\\" + name, 0)) {
+        if (!MoveEntry(m_folder + L"\\" + name, backup + L"\\" + name, 0)) {
             whole = false;
             break;
         }
@@ -433,7 +446,7 @@ CString CPartialOutput::MoveSetIntoPlace(const std::vector<CString>& segments, c
     std::vector<CString> order = segments;
     order.push_back(m_name);
     for (size_t i = 0; whole && i < order.size(); ++i) {
-        if (!MoveFileExW(m_path + L"\\" + order[i], m_folder + L"\\" + order[i], 0)) {
+        if (!MoveEntry(m_path + L"\\" + order[i], m_folder + L"\\" + order[i], 0)) {
             whole = false;
             break;
         }
@@ -443,13 +456,15 @@ CString CPartialOutput::MoveSetIntoPlace(const std::vector<CString>& segments, c
         // As it was: the new files back into their folder (this object removes them), the old
         // ones under their names. An old file that cannot go back stays in the backup folder.
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            if (!MoveFileExW(m_folder + L"\\" + *it, m_path + L"\\" + *it, 0))
+            if (!MoveEntry(m_folder + L"\\" + *it, m_path + L"\\" + *it, 0))
                 DeleteWithRetry(m_folder + L"\\" + *it);
         bool restored = true;
         for (auto it = aside.rbegin(); it != aside.rend(); ++it)
-            restored = MoveFileExW(backup + L"\\" + *it, m_folder + L"\\" + *it, 0) && restored;
+            restored = MoveEntry(backup + L"\\" + *it, m_folder + L"\\" + *it, 0) && restored;
         if (restored && !backup.IsEmpty())
             RemoveFolderWithRetry(backup);
+        else
+            m_oldFilesFolder = backup;
         return CString();
     }
     for (const CString& name : aside)

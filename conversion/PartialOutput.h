@@ -67,6 +67,9 @@ public:
     // segment would replace, nothing is replaced: the output goes under the first free numbered
     // name beside the destination (a playlist with its segments in a numbered folder).
     CString Place(bool replace);
+    // After a Place that failed: the folder that still holds old files of the destination's which
+    // could not be put back, or empty when every one is where it was.
+    const CString& OldFilesFolder() const { return m_oldFilesFolder; }
 
 private:
     CString Target() const { return m_folder + L"\\" + m_name; }
@@ -79,7 +82,7 @@ private:
     CString MoveSetIntoPlace(const std::vector<CString>& segments, const std::vector<CString>& replaced);
 
     bool m_severalFiles;
-    CString m_folder, m_name, m_path;
+    CString m_folder, m_name, m_path, m_oldFilesFolder;
     bool m_created = false;
 };
 

@@ -209,6 +209,43 @@ TEST_F(OutputPlacementTest, AnOverwrittenPlaylistsSetArrivesWholeOrTheOldStaysWh
     EXPECT_STREQ(L"old av clip2.ts", ReadUtf8(Out + L"\\av clip2.ts"));
 }
 
+// A place that refuses every move into it, as the system refuses one for a file held open.
+CString g_refusedPlace;
+BOOL WINAPI MoveRefusingOnePlace(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    if (g_refusedPlace.CompareNoCase(to) == 0) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    return MoveFileExW(from, to, flags);
+}
+
+// The new set cannot take the old playlist's place, and the old playlist cannot go back to it
+// either: it stays in the folder it was moved aside into, and the status says where.
+TEST_F(OutputPlacementTest, OldFilesThatCannotGoBackAreSaidToBeWhereTheyWereKept)
+{
+    REQUIRE_STAGE();
+    ASSERT_TRUE(StandInProbe(GetStage().av));
+    const CString playlist = Out + L"\\av clip.m3u8";
+    const CString oldPlaylist = PlaylistNaming({L"av clip0.ts"});
+    ASSERT_TRUE(WriteUtf8(playlist, oldPlaylist));
+    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip0.ts", L"old 0"));
+    Script(L"side_file av clip0.ts|new 0\noutput_text #EXTM3U new\nprogress 3\ninterval 30\n");
+    Hosts.Overwrite = FILE_EXISTS_OVERWRITE_ALL;
+    g_refusedPlace = playlist;
+    struct CRefusing {
+        MoveFileFn previous = SetMoveFileForTests(&MoveRefusingOnePlace);
+        ~CRefusing() { SetMoveFileForTests(previous); }
+    } refusing;
+    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_hls", L"Auto");
+    Finish(*run);
+    EXPECT_EQ(JOB_RESULT_FAILED, run->listener.Job.Status.Result);
+    EXPECT_STREQ(L"Cannot write destination file; the old files are in av clip.m3u8.old", run->listener.LastDetail());
+    EXPECT_STREQ(L"av clip.m3u8.old|av clip0.ts", NamesIn(Out));
+    EXPECT_STREQ(L"old 0", ReadUtf8(Out + L"\\av clip0.ts"));
+    EXPECT_STREQ(oldPlaylist, ReadUtf8(Out + L"\\av clip.m3u8.old\\av clip.m3u8"));
+}
+
 // Overwriting a playlist replaces its own old set only: a file under a segment's name that the old
 // playlist does not name is another output's, and the new set goes into a numbered folder. A DASH
 // playlist names its parts by templates.
