@@ -113,6 +113,7 @@ CJobTargetItem::CJobTargetItem() : Kind(JOB_KIND_NONE), Size(-1) {}
 void CJobTargetItem::Reset()
 {
     Path.Empty();
+    OldFilesFolder.Empty();
     MediaInfo.Reset();
     Size = -1;
     Thumbnail.Destroy();
@@ -404,6 +405,8 @@ void CMediaConvertJob::GetStatusText(int& icon, int& progressCode, CString& stat
             detail = L"Cannot find source file";
         else if (Status.Detail == JOB_DETAIL_CANNOT_WRITE)
             detail = L"Cannot write destination file";
+        if (Status.Detail == JOB_DETAIL_CANNOT_WRITE && !Target.OldFilesFolder.IsEmpty())
+            detail += L"; the old files are in " + GetNameInDestination(Target.OldFilesFolder);
         else if (Status.Detail == JOB_DETAIL_SOURCE_NO_AUDIO)
             detail = L"Source has no audio";
         else if (Status.Detail == JOB_DETAIL_SOURCE_NO_VIDEO)
@@ -452,10 +455,15 @@ CString CMediaConvertJob::GetDestinationFolder() const
 
 CString CMediaConvertJob::GetOutputName() const
 {
+    return GetNameInDestination(Target.Path);
+}
+
+CString CMediaConvertJob::GetNameInDestination(const CString& path) const
+{
     const CString folder = GetDestinationFolder() + L"\\";
-    if (Target.Path.GetLength() > folder.GetLength() && Target.Path.Left(folder.GetLength()).CompareNoCase(folder) == 0)
-        return Target.Path.Mid(folder.GetLength());
-    return FileNamePart(Target.Path);
+    if (path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0)
+        return path.Mid(folder.GetLength());
+    return FileNamePart(path);
 }
 
 int CMediaConvertJob::OpenOutputFile()

@@ -150,6 +150,9 @@ public:
     CMediaInfoRecord MediaInfo;
     int Kind;
     __int64 Size;
+    // A playlist's old files that a failed overwrite could not put back are in this folder beside
+    // the destination; empty when none is.
+    CString OldFilesFolder;
     // Drawn by the dialog on its thread; the worker grabs into PendingThumbnail, which the
     // listener hands over when the job has ended (CMediaConvertJob::TakeOutputThumbnail).
     CRasterImage Thumbnail;
@@ -235,6 +238,9 @@ public:
     // The output's path from the destination folder on: its file name, or for one kept in a folder
     // of its own beside the destination, that folder's name and its file name.
     CString GetOutputName() const;
+    // A path as the status names it: from the destination folder on when it lies there, else the
+    // name alone.
+    CString GetNameInDestination(const CString& path) const;
     // 0, or -1 when the destination file does not exist.
     int OpenOutputFile();
     // 0, or -1 (after a message) when neither the file nor its folder exists.

@@ -480,7 +480,9 @@ int CMediaConvertRunner::Work()
     // beside it, as is any output whose name another file took meanwhile.
     const CString placed = partial.Place(overwrite && !incomplete);
     if (placed.IsEmpty()) {
-        // The destination is held open elsewhere, or read-only.
+        // The destination is held open elsewhere, or read-only. Old files that could not go back
+        // are where the user must be told to look.
+        job.Target.OldFilesFolder = partial.OldFilesFolder();
         SetResult(JOB_RESULT_FAILED, JOB_DETAIL_CANNOT_WRITE);
         return -1;
     }

@@ -133,6 +133,11 @@ private:
 typedef BOOL(WINAPI* FreeSpaceQueryFn)(LPCWSTR folder, PULARGE_INTEGER availableToCaller, PULARGE_INTEGER total,
                                        PULARGE_INTEGER free);
 FreeSpaceQueryFn SetFreeSpaceQueryForTests(FreeSpaceQueryFn fn);
+// How the runner moves the files of a finished output into place and back (MoveFileExW, which it
+// is by default), so that a test can have the system refuse a chosen move. Test only: null
+// restores it; the one replaced.
+typedef BOOL(WINAPI* MoveFileFn)(LPCWSTR from, LPCWSTR to, DWORD flags);
+MoveFileFn SetMoveFileForTests(MoveFileFn fn);
 
 // An output counts as shorter than asked when it misses more than both of these: a stream a few
 // frames or packets short of its source is normal, a source cut short on disk is not.

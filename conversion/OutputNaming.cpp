@@ -28,7 +28,43 @@ CString JoinPath(LPCWSTR folder, LPCWSTR title, LPCWSTR extension)
     return path;
 }
 
+// The names the system keeps for devices, whatever extension follows them.
+bool IsDeviceName(const CString& base)
+{
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+    for (const wchar_t* device : kDevices)
+        if (base.CompareNoCase(device) == 0)
+            return true;
+    return base.GetLength() == 4 && (base.Left(3).CompareNoCase(L"COM") == 0 || base.Left(3).CompareNoCase(L"LPT") == 0) &&
+           base[3] >= L'1' && base[3] <= L'9';
+}
+
 } // namespace
+
+CString GetOutputNameProblem(LPCWSTR name, LPCWSTR extension)
+{
+    const CString typed(name ? name : L"");
+    if (typed.IsEmpty())
+        return L"Please enter a file name.";
+    for (int i = 0; i < typed.GetLength(); ++i)
+        if (typed[i] < 32 || wcschr(L"\\/:*?\"<>|", typed[i]))
+            return L"A file name cannot contain any of these characters:\n\\ / : * ? \" < > |";
+    if (typed.SpanIncluding(L". ").GetLength() == typed.GetLength())
+        return L"A file name cannot be made of dots and blanks only.";
+    // "CON.old" is the device as much as "CON" is: the system reads up to the first dot.
+    CString base = typed.SpanExcluding(L".");
+    base.TrimRight(L' ');
+    CString problem;
+    if (IsDeviceName(base)) {
+        problem.Format(L"\"%s\" is a name the system keeps for a device. Please enter another name.", base.GetString());
+        return problem;
+    }
+    const int room = detail::kMaxNameLength - lstrlenW(extension ? extension : L"");
+    if (typed.GetLength() > room)
+        problem.Format(L"The name is too long: with the extension \"%s\", a file name has at most %d characters.",
+                       extension ? extension : L"", room);
+    return problem;
+}
 
 CString MakeNumberedFileName(LPCWSTR folder, LPCWSTR title, LPCWSTR extension)
 {

@@ -5,7 +5,7 @@
 #include <shlwapi.h>
 #include <wctype.h>
 
-#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "conversion/MediaConvertRunner.h"
@@ -15,6 +15,12 @@
 namespace {
 
 FreeSpaceQueryFn g_freeSpaceQuery = nullptr;
+MoveFileFn g_moveFile = nullptr;
+
+BOOL MoveEntry(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    return (g_moveFile ? g_moveFile : &MoveFileExW)(from, to, flags);
+}
 
 // An encoder that ran out of room stops at its next buffered write, so a volume with less than
 // this left after a failure is one the output did not fit on.
@@ -44,19 +50,25 @@ void RemoveFolderWithRetry(const CString& path)
         Sleep(100);
 }
 
+// Each file of a folder (not its subfolders) as one listing finds it, with its size.
+void ListFiles(const CString& folder, const std::function<void(const WIN32_FIND_DATAW&)>& take)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstEntry(folder + L"\\*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            take(found);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 // The files of a folder (not its subfolders), by name.
 std::vector<CString> FilesIn(const CString& folder)
 {
     std::vector<CString> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(folder + L"\\*", &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    ListFiles(folder, [&](const WIN32_FIND_DATAW& found) { names.push_back(found.cFileName); });
     return names;
 }
 
@@ -169,20 +181,39 @@ FreeSpaceQueryFn SetFreeSpaceQueryForTests(FreeSpaceQueryFn fn)
     return previous;
 }
 
+MoveFileFn SetMoveFileForTests(MoveFileFn fn)
+{
+    const MoveFileFn previous = g_moveFile;
+    g_moveFile = fn;
+    return previous;
+}
+
 namespace detail {
 
 CString FittedName(const CString& name, int n, LPCWSTR suffix)
 {
-    CString tail;
-    if (n > 0)
+    CString base = name, tail;
+    if (n > 0) {
+        // A name that ends in a number already ("clip (1)") counts on from it: the next one beside
+        // it is "clip (2)", not "clip (1) (1)".
+        const int open = name.ReverseFind(L'(');
+        const CString digits = open >= 2 && name.Right(1) == L")" && name[open - 1] == L' '
+                                   ? name.Mid(open + 1, name.GetLength() - open - 2)
+                                   : CString();
+        if (!digits.IsEmpty() && digits.GetLength() <= 9 && digits[0] != L'0' &&
+            digits.SpanIncluding(L"0123456789").GetLength() == digits.GetLength()) {
+            base = name.Left(open - 1);
+            n += _wtoi(digits);
+        }
         tail.Format(L" (%d)", n);
+    }
     tail += suffix;
     const int room = kMaxNameLength - tail.GetLength();
-    if (name.GetLength() <= room)
-        return name + tail;
+    if (base.GetLength() <= room)
+        return base + tail;
     // A cut never parts the two halves of a character beyond the 16-bit range.
-    const int kept = room > 0 && IS_HIGH_SURROGATE(name[room - 1]) ? room - 1 : room;
-    return name.Left(kept) + tail;
+    const int kept = room > 0 && IS_HIGH_SURROGATE(base[room - 1]) ? room - 1 : room;
+    return base.Left(kept) + tail;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,9 +319,12 @@ __int64 CPartialOutput::Size() const
 {
     if (!m_severalFiles)
         return GetFileSize64(m_path);
+    // Asked at every progress report: the listing's own sizes, not a question for each of the
+    // thousands of segments a long job writes.
     __int64 total = 0;
-    for (const CString& name : FilesIn(m_path))
-        total += std::max<__int64>(0, GetFileSize64(m_path + L"\\" + name));
+    ListFiles(m_path, [&](const WIN32_FIND_DATAW& found) {
+        total += ((__int64)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+    });
     return total;
 }
 
@@ -336,7 +370,7 @@ CString CPartialOutput::Place(bool replace)
 {
     if (!m_severalFiles) {
         if (replace)
-            return Moved(MoveFileExW(m_path, Target(), MOVEFILE_REPLACE_EXISTING)) ? Target() : CString();
+            return Moved(MoveEntry(m_path, Target(), MOVEFILE_REPLACE_EXISTING)) ? Target() : CString();
         return PlaceBeside(true);
     }
     std::vector<CString> segments;
@@ -369,7 +403,7 @@ CString CPartialOutput::PlaceBeside(bool tryOwnName)
     const CString title = dot >= 0 ? m_name.Left(dot) : m_name;
     const CString extension = m_severalFiles || dot < 0 ? CString() : m_name.Mid(dot);
     if (tryOwnName) {
-        if (Moved(MoveFileExW(m_path, Target(), 0)))
+        if (Moved(MoveEntry(m_path, Target(), 0)))
             return Target();
         if (!IsNameTaken(GetLastError()))
             return CString();
@@ -379,7 +413,7 @@ CString CPartialOutput::PlaceBeside(bool tryOwnName)
         const CString path = m_folder + L"\\" + FittedName(title, n, extension);
         if (PathFileExistsW(path))
             continue;
-        if (Moved(MoveFileExW(m_path, path, 0)))
+        if (Moved(MoveEntry(m_path, path, 0)))
             return m_severalFiles ? path + L"\\" + m_name : path;
         if (!IsNameTaken(GetLastError()))
             return CString();
@@ -402,7 +436,7 @@ CString CPartialOutput::MoveSetIntoPlace(const std::vector<CString>& segments, c
     std::vector<CString> aside, moved;
     bool whole = true;
     for (const CString& name : replaced) {
-        if (!MoveFileExW(m_folder + L"\\" + name, backup + L"\\" + name, 0)) {
+        if (!MoveEntry(m_folder + L"\\" + name, backup + L"\\" + name, 0)) {
             whole = false;
             break;
         }
@@ -412,7 +446,7 @@ CString CPartialOutput::MoveSetIntoPlace(const std::vector<CString>& segments, c
     std::vector<CString> order = segments;
     order.push_back(m_name);
     for (size_t i = 0; whole && i < order.size(); ++i) {
-        if (!MoveFileExW(m_path + L"\\" + order[i], m_folder + L"\\" + order[i], 0)) {
+        if (!MoveEntry(m_path + L"\\" + order[i], m_folder + L"\\" + order[i], 0)) {
             whole = false;
             break;
         }
@@ -422,13 +456,15 @@ CString CPartialOutput::MoveSetIntoPlace(const std::vector<CString>& segments, c
         // As it was: the new files back into their folder (this object removes them), the old
         // ones under their names. An old file that cannot go back stays in the backup folder.
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            if (!MoveFileExW(m_folder + L"\\" + *it, m_path + L"\\" + *it, 0))
+            if (!MoveEntry(m_folder + L"\\" + *it, m_path + L"\\" + *it, 0))
                 DeleteWithRetry(m_folder + L"\\" + *it);
         bool restored = true;
         for (auto it = aside.rbegin(); it != aside.rend(); ++it)
-            restored = MoveFileExW(backup + L"\\" + *it, m_folder + L"\\" + *it, 0) && restored;
+            restored = MoveEntry(backup + L"\\" + *it, m_folder + L"\\" + *it, 0) && restored;
         if (restored && !backup.IsEmpty())
             RemoveFolderWithRetry(backup);
+        else
+            m_oldFilesFolder = backup;
         return CString();
     }
     for (const CString& name : aside)

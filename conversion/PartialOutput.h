@@ -15,7 +15,7 @@ const int kMaxNameLength = 255;
 
 // 'name' with " (n)" (n > 0) and 'suffix' after it, cut short where the whole would pass the
 // limit of one name: for a numbered name or one of the runner's own, never for the name the user
-// gave the output.
+// gave the output. A name that ends in " (k)" already counts on: " (k + n)" takes its place.
 CString FittedName(const CString& name, int n, LPCWSTR suffix);
 
 // The names of the files in the playlist's own folder that a playlist (HLS ".m3u8" or DASH ".mpd")
@@ -67,6 +67,9 @@ public:
     // segment would replace, nothing is replaced: the output goes under the first free numbered
     // name beside the destination (a playlist with its segments in a numbered folder).
     CString Place(bool replace);
+    // After a Place that failed: the folder that still holds old files of the destination's which
+    // could not be put back, or empty when every one is where it was.
+    const CString& OldFilesFolder() const { return m_oldFilesFolder; }
 
 private:
     CString Target() const { return m_folder + L"\\" + m_name; }
@@ -79,7 +82,7 @@ private:
     CString MoveSetIntoPlace(const std::vector<CString>& segments, const std::vector<CString>& replaced);
 
     bool m_severalFiles;
-    CString m_folder, m_name, m_path;
+    CString m_folder, m_name, m_path, m_oldFilesFolder;
     bool m_created = false;
 };
 

@@ -259,7 +259,7 @@ bool BuildDocument(pugi::xml_document& doc, const CPresetStore& store)
 
 } // namespace
 
-CPresetStore::CPresetStore() : Version(L"4.0.0"), Dirty(0), FileProblem(0) {}
+CPresetStore::CPresetStore() : Version(L"4.0.0"), Dirty(0), FileProblem(0), UnsavedChange(0) {}
 
 CPresetStore::~CPresetStore()
 {
@@ -315,12 +315,13 @@ int CPresetStore::LoadPresets()
     return 0;
 }
 
-int CPresetStore::Save()
+int CPresetStore::Save(DWORD* error)
 {
+    if (error) *error = 0;
     if (Categories.IsEmpty() || Path.IsEmpty() || !Dirty) return 1;
     // A file that could not be used and could not be moved aside is still the user's only copy.
     if (FileProblem != 0 && KeptCopy.IsEmpty()) return -1;
-    return WriteFile(Path, *this);
+    return WriteFile(Path, *this, error);
 }
 
 CMediaFormat* CPresetStore::FindFormat(const wchar_t* key) const
@@ -344,21 +345,30 @@ int CPresetStore::ReadFile(const wchar_t* path, CPresetStore& store)
     }
 }
 
-int CPresetStore::WriteFile(const wchar_t* path, const CPresetStore& store)
+int CPresetStore::WriteFile(const wchar_t* path, const CPresetStore& store, DWORD* error)
 {
+    if (error) *error = 0;
     if (!path || !*path) return -1;
     const CString target = path;
     const CString temporary = target + L".tmp";
     bool saved = false;
+    // What the system said of the write or of the move, before the clean-up says anything else.
+    DWORD reason = 0;
     try {
         pugi::xml_document doc;
+        SetLastError(0);
         saved = BuildDocument(doc, store) &&
                 doc.save_file(temporary.GetString(), L"\t", pugi::format_default, pugi::encoding_utf8);
+        if (!saved) reason = GetLastError();
     } catch (...) {
         saved = false;
     }
-    if (saved && MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    if (saved) {
+        if (MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+        reason = GetLastError();
+    }
     DeleteFileW(temporary);
+    if (error) *error = reason;
     return -1;
 }
 

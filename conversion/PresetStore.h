@@ -16,14 +16,16 @@ public:
     virtual int LoadDefaultPresets();
 
     int LoadPresets();
-    // Writes the file when something changed; Dirty keeps its value.
-    int Save();
+    // Writes the file when something changed; Dirty keeps its value. 0 saved, 1 nothing to write,
+    // -1 not saved, with the system's reason in 'error' (0 when it gave none).
+    int Save(DWORD* error = nullptr);
     CMediaFormat* FindFormat(const wchar_t* key) const;
 
     // 0 read, 1 another version (nothing read), -1 any other failure.
     static int ReadFile(const wchar_t* path, CPresetStore& store);
-    // 0 saved, -1 otherwise; a failure leaves any earlier file as it was.
-    static int WriteFile(const wchar_t* path, const CPresetStore& store);
+    // 0 saved, -1 otherwise with the system's reason in 'error' (0 when it gave none); a failure
+    // leaves any earlier file as it was.
+    static int WriteFile(const wchar_t* path, const CPresetStore& store, DWORD* error = nullptr);
 
     CString Version;
     COwningPtrArray<CMediaCategory> Categories;
@@ -35,6 +37,9 @@ public:
     // Where a file that could not be used was moved aside before the built-in presets replace it;
     // empty when none was, or when it could not be (Save then leaves the file alone).
     CString KeptCopy;
+    // Whether the file lacks a change the user made to the presets: 0 no, 1 yes, 2 yes and the user
+    // has been told that it could not be saved.
+    int UnsavedChange;
 
 private:
     CPresetStore(const CPresetStore&) = delete;

@@ -283,7 +283,7 @@ __int64 GetFileSize64(LPCWSTR path)
     if (!path || !*path || wcspbrk(path, L"*?"))
         return -1;
     WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(path, &fd);
+    HANDLE find = FindFirstEntry(path, &fd);
     if (find == INVALID_HANDLE_VALUE)
         return -1;
     FindClose(find);
@@ -391,6 +391,20 @@ bool PathExists(LPCWSTR path)
 PathExistsFn SetPathExistsQuestionForTests(PathExistsFn question)
 {
     return g_pathExists.exchange(question ? question : &::PathFileExistsW);
+}
+
+namespace {
+std::atomic<FindFirstEntryFn> g_findFirstEntry(&::FindFirstFileW);
+}  // namespace
+
+HANDLE FindFirstEntry(LPCWSTR pattern, LPWIN32_FIND_DATAW found)
+{
+    return g_findFirstEntry.load()(pattern, found);
+}
+
+FindFirstEntryFn SetFindFirstEntryQuestionForTests(FindFirstEntryFn question)
+{
+    return g_findFirstEntry.exchange(question ? question : &::FindFirstFileW);
 }
 
 // Temporary files --------------------------------------------------------------------------------

@@ -77,6 +77,14 @@ bool PathExists(LPCWSTR path);
 typedef BOOL(WINAPI* PathExistsFn)(LPCWSTR path);
 PathExistsFn SetPathExistsQuestionForTests(PathExistsFn question);
 
+// The first directory entry that matches 'pattern' (FindFirstFileW), as GetFileSize64 and the
+// conversion's listings of a folder ask it; INVALID_HANDLE_VALUE when none does.
+HANDLE FindFirstEntry(LPCWSTR pattern, LPWIN32_FIND_DATAW found);
+// What FindFirstEntry asks (null: FindFirstFileW again), so that a test can count the questions
+// a listing costs; the one it replaces.
+typedef HANDLE(WINAPI* FindFirstEntryFn)(LPCWSTR pattern, LPWIN32_FIND_DATAW found);
+FindFirstEntryFn SetFindFirstEntryQuestionForTests(FindFirstEntryFn question);
+
 // A file deleted when the object goes away; with retry, a file still held open by someone else is
 // tried again every 100 ms until the budget runs out.
 class CTempFile {

@@ -88,6 +88,31 @@ void TellPresetsFileProblem(const CPresetStore& store)
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
+int SavePresets(CPresetStore& store, bool afterChange)
+{
+    if (afterChange)
+        store.UnsavedChange = 1;
+    DWORD error = 0;
+    const int result = store.Save(&error);
+    if (result == 0)
+        store.UnsavedChange = 0;
+    if (result >= 0 || store.UnsavedChange != 1)
+        return result;
+    store.UnsavedChange = 2;
+    // Over a file it could not move aside, start-up has said that changes are not saved.
+    if (store.FileProblem != 0 && store.KeptCopy.IsEmpty())
+        return result;
+    CString text;
+    if (error)
+        text.Format(L"Cannot save presets file:\n%s\n\n%s", store.Path.GetString(), GetSystemErrorText(error).GetString());
+    else
+        text.Format(L"Cannot save presets file:\n%s", store.Path.GetString());
+    text += afterChange ? L"\n\nThe changes to the presets are used until Ravento closes, but not kept after it."
+                        : L"\n\nThe last changes to the presets are lost.";
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    return result;
+}
+
 INT_PTR CConverterApp::RunMode(const CCommandLineOptions& options)
 {
     switch (options.mode) {
@@ -135,7 +160,7 @@ int CConverterApp::ExitInstance()
     // A start-up that ended early saves nothing: the defaults in memory would replace the user's
     // settings and presets.
     if (m_bPresetsLoaded)
-        m_presets.Save();
+        SavePresets(m_presets, false);
     if (m_bSettingsLoaded)
         m_settings.Save();
     return CWinApp::ExitInstance();

@@ -54,3 +54,8 @@ extern const wchar_t kConverterRegistryKey[];
 CString GetPresetsFileProblemText(const CPresetStore& store);
 // Shows that text, when there is one, in the application's message box.
 void TellPresetsFileProblem(const CPresetStore& store);
+// Saves the presets file, after a change the user made to the presets (the preset manager closed,
+// the format settings confirmed) or as the program ends. A save that loses a change of the user's
+// says so with the file and the system's reason, once: a change told of is not told again at the
+// exit, while a later change that cannot be saved either is. CPresetStore::Save's result.
+int SavePresets(CPresetStore& store, bool afterChange);

@@ -7,7 +7,9 @@
 #include "converter/app/ConverterResource.h"
 #include "converter/app/ConverterSettings.h"
 #include "converter/kit/OEDialog.h"
+#include "framework/App.h"
 #include "framework/Ddx.h"
+#include "framework/Effects.h"
 
 namespace {
 
@@ -126,7 +128,8 @@ BOOL CFileExistsDialog::OnInitDialog()
 
     SetDlgItemText(IDC_FILE_EXISTS_NAME, m_strTitle + m_strExtension);
 
-    const CString suggestion = MakeNumberedFileName(m_strFolder, m_strTitle, m_strExtension);
+    m_strSuggestion = MakeNumberedFileName(m_strFolder, m_strTitle, m_strExtension);
+    const CString& suggestion = m_strSuggestion;
     SetDlgItemText(IDC_FILE_EXISTS_NEW_NAME, suggestion);
     // Posted: the focus that the dialog gives the edit next selects the whole text first. The
     // number is what is selected, with its space: a long title is cut to make room for it.
@@ -152,6 +155,15 @@ void CFileExistsDialog::EndWithAnswer(int answer)
 
 void CFileExistsDialog::OnRename()
 {
+    // A name that is no file's name in the folder would write ".mp4" alone, outside the folder or
+    // onto a device: the prompt stays for the user to mend it.
+    UpdateData(TRUE);
+    const CString problem = GetOutputNameProblem(m_strNewName, m_strExtension);
+    if (!problem.IsEmpty()) {
+        FwMessageBox(m_hWnd, problem, AfxGetAppName() ? AfxGetAppName() : L"", MB_OK | MB_ICONWARNING);
+        GotoDlgCtrl(GetDlgItem(IDC_FILE_EXISTS_NEW_NAME));
+        return;
+    }
     EndWithAnswer(FILE_EXISTS_RENAME);
 }
 
@@ -163,8 +175,11 @@ void CFileExistsDialog::OnOverwrite()
 void CFileExistsDialog::OnOK()
 {
     // Only the countdown sends IDOK (Enter goes to the default button, Rename): a rename under
-    // the name in the edit, never remembered.
+    // the name in the edit, never remembered. Nobody may be there to mend a name that cannot be
+    // used, so the suggestion is taken for it.
     UpdateData(TRUE);
+    if (!GetOutputNameProblem(m_strNewName, m_strExtension).IsEmpty())
+        m_strNewName = m_strSuggestion;
     EndDialog(FILE_EXISTS_RENAME);
 }
 

@@ -46,8 +46,11 @@ public:
     CString m_strTitle;
     CString m_strExtension;
     CToolTipCtrl m_toolTip;
-    // The name a rename saves with (without folder or extension), exactly as typed.
+    // The name a rename saves with (without folder or extension), as typed once it is the name of
+    // one file in the folder.
     CString m_strNewName;
+    // The first free numbered name, which the prompt offers and the countdown falls back on.
+    CString m_strSuggestion;
     int m_bRemember;
 
 protected:

@@ -3,6 +3,7 @@
 
 #include "conversion/MediaPreset.h"
 #include "conversion/PresetStore.h"
+#include "converter/app/ConverterApp.h"
 #include "converter/app/ConverterEnvironment.h"
 #include "converter/app/ConverterResource.h"
 #include "converter/presets/FormatSettingsDialog.h"
@@ -191,7 +192,7 @@ void CFormatSelectorDialog::OnFormatSettings()
         return;
     SelectFormat(dialog.GetFormatRow());
     SelectPreset(dialog.GetPresetRow());
-    store->Save();
+    SavePresets(*store, true);
 }
 
 int CFormatSelectorDialog::SelectFormatById(LPCWSTR key)

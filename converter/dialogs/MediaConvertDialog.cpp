@@ -271,8 +271,15 @@ BOOL CMediaConvertDialog::OnInitDialog()
         SetAlwaysOnTop(settings->alwaysOnTop);
     if (settings && settings->autoCheckUpdate)
         PostMessage(WM_START_UPDATE_CHECK, 0, 1);
-    if (m_bAutoStart && !m_strSource.IsEmpty() && (!GetDestinationFolder().IsEmpty() || m_bSaveToSource))
-        PostMessage(WM_COMMAND, MAKEWPARAM(IDC_START, BN_CLICKED), 0);
+    if (m_bAutoStart && !m_strSource.IsEmpty() && (!GetDestinationFolder().IsEmpty() || m_bSaveToSource)) {
+        // The start waits for the source's probe, as a pressed one does, and a refused source then
+        // starts nothing. Posted, it came in the refusal's message box whenever the probe had ended
+        // before the window was made, and said "Source file doesn't exist!" of the refused source.
+        if (IsProbingSource())
+            m_bStartWhenProbed = true;
+        else
+            PostMessage(WM_COMMAND, MAKEWPARAM(IDC_START, BN_CLICKED), 0);
+    }
     // The start button has the focus (EnableControls): the dialog manager must not move it to
     // the first control.
     return FALSE;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "conversion/PresetStore.h"
+#include "converter/app/ConverterApp.h"
 #include "converter/app/ConverterEnvironment.h"
 #include "converter/app/ConverterResource.h"
 #include "converter/presets/PresetSettingsDialog.h"
@@ -422,12 +423,14 @@ void CPresetManagerDialog::Close()
     }
     if (m_pStore) {
         m_pStore->Dirty = 1;
-        m_pStore->Save();
+        SavePresets(*m_pStore, true);
     }
 }
 
 void CPresetManagerDialog::OnOK()
 {
+    // Saved while the dialog still shows, so that a save that fails is told over it.
+    Close();
     EndDialog(IDOK);
 }
 
@@ -435,6 +438,7 @@ void CPresetManagerDialog::OnCancel()
 {
     // Escape and the close box close as "Close" does: the changes are saved in every case, so the
     // conversion dialog must refresh its lists in every case.
+    Close();
     EndDialog(IDOK);
 }
 

@@ -67,6 +67,23 @@ TEST_F(NamingTest, ANumberedNameOfALongTitleFitsANamesLimit)
     EXPECT_STREQ(TitleOf(246) + L" (1)", MakeNumberedFileName(Out, wide, L".mkv"));
 }
 
+// A title that already ends in a number counts on from it: the next name beside "clip (1)" is
+// "clip (2)", never "clip (1) (1)". A number that is no such ending ("(01)", "(x)") is part of
+// the title.
+TEST_F(NamingTest, ANumberedTitleCountsOnFromItsNumber)
+{
+    for (LPCWSTR name : {L"\\clip (1).mp4", L"\\clip (2).mp4", L"\\clip (01).mp4", L"\\clip (x).mp4"})
+        ASSERT_TRUE(WriteBytes(Out + name, "x", 1));
+    EXPECT_STREQ(L"clip (3)", MakeNumberedFileName(Out, L"clip (1)", L".mp4"));
+    EXPECT_STREQ(Out + L"\\clip (3).mp4", MakeUniqueFilePath(Out, L"clip (2)", L".mp4"));
+    EXPECT_STREQ(L"clip (01) (1)", MakeNumberedFileName(Out, L"clip (01)", L".mp4"));
+    EXPECT_STREQ(L"clip (x) (1)", MakeNumberedFileName(Out, L"clip (x)", L".mp4"));
+    CString path = Out + L"\\clip (1).mp4";
+    int answer = FILE_EXISTS_RENAME_ALL;
+    EXPECT_EQ(1, CheckExistingFile(path, answer));
+    EXPECT_STREQ(Out + L"\\clip (3).mp4", path);
+}
+
 TEST_F(NamingTest, ExistingFileCheckFollowsThePromptsAnswers)
 {
     ASSERT_TRUE(WriteBytes(Out + L"\\clip.mp4", "x", 1));

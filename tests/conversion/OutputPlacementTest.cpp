@@ -5,13 +5,16 @@
 
 #include <shlwapi.h>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ConversionTestSupport.h"
 #include "JobTestFixtures.h"
+#include "conversion/PartialOutput.h"
 #include "engine/SystemHelpers.h"
 #include "framework/Handles.h"
 
@@ -206,6 +209,43 @@ TEST_F(OutputPlacementTest, AnOverwrittenPlaylistsSetArrivesWholeOrTheOldStaysWh
     EXPECT_STREQ(L"old av clip2.ts", ReadUtf8(Out + L"\\av clip2.ts"));
 }
 
+// A place that refuses every move into it, as the system refuses one for a file held open.
+CString g_refusedPlace;
+BOOL WINAPI MoveRefusingOnePlace(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    if (g_refusedPlace.CompareNoCase(to) == 0) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    return MoveFileExW(from, to, flags);
+}
+
+// The new set cannot take the old playlist's place, and the old playlist cannot go back to it
+// either: it stays in the folder it was moved aside into, and the status says where.
+TEST_F(OutputPlacementTest, OldFilesThatCannotGoBackAreSaidToBeWhereTheyWereKept)
+{
+    REQUIRE_STAGE();
+    ASSERT_TRUE(StandInProbe(GetStage().av));
+    const CString playlist = Out + L"\\av clip.m3u8";
+    const CString oldPlaylist = PlaylistNaming({L"av clip0.ts"});
+    ASSERT_TRUE(WriteUtf8(playlist, oldPlaylist));
+    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip0.ts", L"old 0"));
+    Script(L"side_file av clip0.ts|new 0\noutput_text #EXTM3U new\nprogress 3\ninterval 30\n");
+    Hosts.Overwrite = FILE_EXISTS_OVERWRITE_ALL;
+    g_refusedPlace = playlist;
+    struct CRefusing {
+        MoveFileFn previous = SetMoveFileForTests(&MoveRefusingOnePlace);
+        ~CRefusing() { SetMoveFileForTests(previous); }
+    } refusing;
+    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_hls", L"Auto");
+    Finish(*run);
+    EXPECT_EQ(JOB_RESULT_FAILED, run->listener.Job.Status.Result);
+    EXPECT_STREQ(L"Cannot write destination file; the old files are in av clip.m3u8.old", run->listener.LastDetail());
+    EXPECT_STREQ(L"av clip.m3u8.old|av clip0.ts", NamesIn(Out));
+    EXPECT_STREQ(L"old 0", ReadUtf8(Out + L"\\av clip0.ts"));
+    EXPECT_STREQ(oldPlaylist, ReadUtf8(Out + L"\\av clip.m3u8.old\\av clip.m3u8"));
+}
+
 // Overwriting a playlist replaces its own old set only: a file under a segment's name that the old
 // playlist does not name is another output's, and the new set goes into a numbered folder. A DASH
 // playlist names its parts by templates.
@@ -326,6 +366,39 @@ TEST_F(OutputPlacementTest, AStreamingOutputsSizeCountsItsSegments)
     ASSERT_GE(progress.size(), 4u);
     for (const Report& r : progress)
         EXPECT_NE(-1, r.statusDetail.Find(size)) << CStringA(r.statusDetail).GetString();
+}
+
+// Every question for a directory entry, counted, then asked of the system.
+std::atomic<int> g_entryQuestions(0);
+HANDLE WINAPI CountedEntryQuestion(LPCWSTR pattern, LPWIN32_FIND_DATAW found)
+{
+    ++g_entryQuestions;
+    return FindFirstFileW(pattern, found);
+}
+
+// A playlist's set is measured at every progress report: one listing of its folder tells every
+// file's size, so a long job's thousands of segments are not each asked for again.
+TEST_F(OutputPlacementTest, ASetsSizeIsTakenFromOneListingOfItsFolder)
+{
+    detail::CPartialOutput partial(Out + L"\\av clip.m3u8", true);
+    ASSERT_TRUE(partial.Create());
+    const CString folder = GetParentFolder(partial.Written());
+    __int64 written = 0;
+    for (int i = 0; i < 40; ++i) {
+        CString name;
+        name.Format(L"\\av clip%d.ts", i);
+        const std::string bytes(1000 + 37 * i, 's');
+        ASSERT_TRUE(WriteBytes(folder + name, bytes.data(), (DWORD)bytes.size()));
+        written += (__int64)bytes.size();
+    }
+    ASSERT_TRUE(WriteBytes(partial.Written(), "#EXTM3U\n", 8));
+    written += 8;
+    g_entryQuestions = 0;
+    const FindFirstEntryFn previous = SetFindFirstEntryQuestionForTests(&CountedEntryQuestion);
+    const __int64 size = partial.Size();
+    SetFindFirstEntryQuestionForTests(previous);
+    EXPECT_EQ(written, size);
+    EXPECT_EQ(1, g_entryQuestions.load());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,6 +550,20 @@ TEST_F(OutputPlacementTest, AKeptAsideNameOfALongTitleFitsANamesLimit)
     EXPECT_STREQ(L"not a clip", ReadUtf8(job.Target.Path));
     EXPECT_STREQ(L"old", ReadUtf8(Out + L"\\" + title + L".mkv"));
     EXPECT_STREQ(L"Output cannot be read; kept as " + kept, run->listener.LastDetail());
+}
+
+// An output kept beside a file whose title is already numbered counts on from that number.
+TEST_F(OutputPlacementTest, AnOutputKeptBesideANumberedNameCountsOn)
+{
+    REQUIRE_STAGE();
+    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip (1).mkv", L"old"));
+    Script(L"output_text not a clip\nprogress 3\ninterval 30\n");
+    Hosts.Overwrite = FILE_EXISTS_OVERWRITE_ALL;
+    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_mkv", L"H.264", L"av clip (1)");
+    Finish(*run);
+    EXPECT_EQ(JOB_RESULT_INCOMPLETE, run->listener.Job.Status.Result) << CStringA(run->listener.LastDetail()).GetString();
+    EXPECT_STREQ(L"av clip (1).mkv|av clip (2).mkv", NamesIn(Out));
+    EXPECT_STREQ(L"Output cannot be read; kept as av clip (2).mkv", run->listener.LastDetail());
 }
 
 // Rename All over a file of a title as long as a name may be: the job is written under the cut

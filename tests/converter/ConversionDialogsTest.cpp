@@ -20,6 +20,7 @@
 #include "conversion/OutputNaming.h"
 #include "conversion/PresetStore.h"
 #include "converter/app/CommandLineOptions.h"
+#include "converter/app/ConverterMessages.h"
 #include "converter/app/ConverterResource.h"
 #include "converter/dialogs/AudioExtractorDialog.h"
 #include "converter/dialogs/ConverterDialog.h"
@@ -28,6 +29,7 @@
 #include "engine/SystemHelpers.h"
 #include "engine/ToolProcess.h"
 #include "framework/Effects.h"
+#include "framework/Handles.h"
 #include "image/RasterImage.h"
 #include "tests/common/Screenshot.h"
 #include "tests/conversion/ConversionTestSupport.h"
@@ -1302,6 +1304,49 @@ TEST_F(StandInDialogs, AMissingSourceOnTheCommandLineIsRefusedAndNothingStartsBy
     EXPECT_FALSE(dialog.IsRunning());
     ASSERT_EQ(2u, Messages().size());
     EXPECT_EQ(CString(L"Source file doesn't exist!"), Messages()[1]);
+    EXPECT_TRUE(EncoderLines(Stage().log, m_out).empty());
+}
+
+// A message box as the system's is to what comes meanwhile: its own loop takes the messages the
+// dialog has queued while it shows.
+int WINAPI RecordMessageBoxTakingQueued(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    RecordMessageBox(owner, text, caption, type);
+    PumpPending();
+    return IDOK;
+}
+
+// A source that is there but cannot be read, with AutoStart: its refusal is the one message, also
+// when the probe ended before the window was made (as it does while a program starts) and
+// AutoStart's start would come while the refusal shows. That start starts nothing and says nothing.
+TEST_F(StandInDialogs, ASourceThatCannotBeReadIsToldOnceWhenAutoStartComesWhileItIsTold)
+{
+    const CString source = MakeAwkwardFolder(L"unreadable") + L"\\locked clip.mkv";
+    ASSERT_TRUE(::CopyFileW(Stage().clip, source, FALSE));
+    CHandle locked(::CreateFileW(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked.IsValid());
+    FwSetMessageBoxFunction(RecordMessageBoxTakingQueued);
+    CConverter* dialog = new CConverter;
+    m_dialogs.emplace_back(dialog, [](void* p) { delete static_cast<CConverter*>(p); });
+    dialog->TakeCommandLine(ParseLine(Quoted(source) + L" -ofolder " + Quoted(m_out)), TRUE);
+    ASSERT_TRUE(dialog->Create(IDD_CONVERTER, nullptr));
+    m_open.push_back(dialog);
+    // Nothing is dispatched yet: whatever the dialog posted for its start goes behind the probe's end.
+    std::vector<MSG> commands;
+    MSG msg;
+    while (::PeekMessageW(&msg, dialog->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        commands.push_back(msg);
+    const DWORD start = ::GetTickCount();
+    while (!::PeekMessageW(&msg, dialog->m_hWnd, WM_SOURCE_PROBED, WM_SOURCE_PROBED, PM_NOREMOVE) &&
+           ::GetTickCount() - start < 60000)
+        ::Sleep(20);
+    ASSERT_EQ((UINT)WM_SOURCE_PROBED, msg.message) << "the probe never ended";
+    for (const MSG& command : commands)
+        ::PostMessageW(command.hwnd, command.message, command.wParam, command.lParam);
+    PumpPending();
+    EXPECT_FALSE(dialog->IsRunning());
+    ASSERT_EQ(1u, Messages().size()) << CStringA(Messages().back()).GetString();
+    EXPECT_EQ(L"\"" + source + L"\"\n\nis not a valid video or audio file.", Messages()[0]);
     EXPECT_TRUE(EncoderLines(Stage().log, m_out).empty());
 }
 

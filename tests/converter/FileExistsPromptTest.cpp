@@ -2,19 +2,33 @@
 // thread of its own, without an owner; driven from the test thread by its buttons and keys.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ConverterTestSupport.h"
 #include "conversion/ConvertHost.h"
 #include "conversion/OutputNaming.h"
 #include "converter/app/ConverterResource.h"
 #include "converter/dialogs/FileExistsDialog.h"
+#include "framework/Effects.h"
 
 using namespace convertertest;
 
 namespace {
 
 const wchar_t kCaption[] = L"Rename, Overwrite, or Cancel?";
+
+std::mutex g_refusalLock;
+std::vector<std::pair<HWND, CString>> g_refusals;
+
+int WINAPI RecordRefusal(HWND owner, LPCWSTR text, LPCWSTR, UINT)
+{
+    std::lock_guard<std::mutex> lock(g_refusalLock);
+    g_refusals.emplace_back(owner, text ? text : L"");
+    return IDOK;
+}
 
 class FileExistsPrompt : public ::testing::Test {
 protected:
@@ -145,12 +159,63 @@ TEST_F(FileExistsPrompt, ButtonsAnswerOneTwoThreeAndTenMoreWhenTheActionIsKept)
                   Click(p, IDC_FILE_EXISTS_RENAME);
               }));
     EXPECT_STREQ(L"renamed é & (x)", m_newName);
-    // An empty name is handed on as it is.
+}
+
+// A name that is no name of one file in the folder is refused with what is wrong with it, and the
+// prompt stays for the user to mend it: nothing is written as ".mp4" alone, outside the folder or
+// onto a device. The countdown, which nobody may be watching, renames under the suggestion then.
+TEST_F(FileExistsPrompt, ANameThatIsNoFileNameInTheFolderIsRefusedAndThePromptStays)
+{
+    const CString longest(std::wstring(251, L'n').c_str()), tooLong = longest + L"n";
+    const struct {
+        LPCWSTR name;
+        LPCWSTR message;
+    } refused[] = {
+        {L"", L"Please enter a file name."},
+        {L"..\\x", L"A file name cannot contain any of these characters:\n\\ / : * ? \" < > |"},
+        {L"sub/x", L"A file name cannot contain any of these characters:\n\\ / : * ? \" < > |"},
+        {L"C:x", L"A file name cannot contain any of these characters:\n\\ / : * ? \" < > |"},
+        {L"a?b", L"A file name cannot contain any of these characters:\n\\ / : * ? \" < > |"},
+        {L"tab\there", L"A file name cannot contain any of these characters:\n\\ / : * ? \" < > |"},
+        {L" . .", L"A file name cannot be made of dots and blanks only."},
+        {L"con", L"\"con\" is a name the system keeps for a device. Please enter another name."},
+        {L"LPT1.old ", L"\"LPT1\" is a name the system keeps for a device. Please enter another name."},
+        {tooLong,
+         L"The name is too long: with the extension \".mp4\", a file name has at most 251 characters."},
+    };
+    g_refusals.clear();
+    struct CRecording {
+        FwMessageBoxFn previous = FwSetMessageBoxFunction(&RecordRefusal);
+        ~CRecording() { FwSetMessageBoxFunction(previous); }
+    } recording;
+    const int answer = Ask([&](HWND p) {
+        for (const auto& r : refused) {
+            SetWindowTextW(Item(p, IDC_FILE_EXISTS_NEW_NAME), r.name);
+            Click(p, IDC_FILE_EXISTS_RENAME);
+            EXPECT_TRUE(IsWindowVisible(p)) << CStringA(r.name).GetString();
+        }
+        {
+            std::lock_guard<std::mutex> lock(g_refusalLock);
+            for (const auto& refusal : g_refusals)
+                EXPECT_EQ(p, refusal.first) << "the message stands over the prompt";
+        }
+        // The longest name that fits is a name.
+        SetWindowTextW(Item(p, IDC_FILE_EXISTS_NEW_NAME), longest);
+        Click(p, IDC_FILE_EXISTS_RENAME);
+    });
+    EXPECT_EQ(FILE_EXISTS_RENAME, answer);
+    EXPECT_STREQ(longest, m_newName);
+    ASSERT_EQ(sizeof(refused) / sizeof(refused[0]), g_refusals.size());
+    for (size_t i = 0; i < g_refusals.size(); ++i)
+        EXPECT_STREQ(refused[i].message, g_refusals[i].second) << CStringA(refused[i].name).GetString();
+
     EXPECT_EQ(FILE_EXISTS_RENAME, Ask([](HWND p) {
-                  SetWindowTextW(Item(p, IDC_FILE_EXISTS_NEW_NAME), L"");
-                  Click(p, IDC_FILE_EXISTS_RENAME);
+                  SetWindowTextW(Item(p, IDC_FILE_EXISTS_NEW_NAME), L"..\\away");
+                  for (int i = 0; i < 20; ++i)
+                      PostMessageW(p, WM_TIMER, CAutoCloseDialog::kCountdownTimer, 0);
               }));
-    EXPECT_STREQ(L"", m_newName);
+    EXPECT_STREQ(L"clip (1)", m_newName);
+    EXPECT_EQ(sizeof(refused) / sizeof(refused[0]), g_refusals.size()) << "the countdown says nothing";
 }
 
 TEST_F(FileExistsPrompt, EscapeAndTheCloseBoxCancelAndNeverOverwrite)

@@ -162,6 +162,7 @@ public:
         return box;
     }
     HWND Dialog() const { return m_dialog; }
+    DWORD Pid() const { return m_pid; }
     CString Text(UINT id) const
     {
         // Another process's control answers WM_GETTEXT; GetWindowText would not ask it.
@@ -599,6 +600,92 @@ TEST_F(RaventoProgram, ADamagedPresetsFileIsToldOnceAndEveryDamagedCopyIsKept)
     EXPECT_TRUE(cut == ReadBytes(secondKept));
 
     EXPECT_TRUE(runOnce(L"program whole presets file").IsEmpty());
+}
+
+namespace {
+
+struct CBoxSearch {
+    DWORD pid;
+    CString start;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBoxSaying(HWND hwnd, LPARAM p)
+{
+    CBoxSearch* s = reinterpret_cast<CBoxSearch*>(p);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != s->pid || !::IsWindowVisible(hwnd) || MessageText(hwnd).Find(s->start) != 0)
+        return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+// The run's message box, over whatever window, whose text begins so; null after the time.
+HWND WaitForBoxSaying(DWORD pid, const CString& start, DWORD timeoutMs)
+{
+    CBoxSearch search{pid, start, nullptr};
+    WaitUntil(
+        [&] {
+            ::EnumWindows(MatchBoxSaying, (LPARAM)&search);
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+}  // namespace
+
+// The presets file cannot be replaced (another program holds it): closing the preset manager,
+// which saves the presets, says so with the file and the system's reason, each time a change fails
+// to be saved; the exit, which tries once more, does not say it again. The file there stays whole.
+TEST_F(RaventoProgram, APresetsFileThatCannotBeSavedIsToldOnceForEachChange)
+{
+    CConversionStage& stage = GetConversionStage();
+    ASSERT_TRUE(stage.problem.IsEmpty()) << CStringA(stage.problem).GetString();
+    const CString file = PresetsFilePath();
+    {
+        CRaventoRun first;
+        ASSERT_TRUE(first.Start(stage.ravento, CString()));
+        ASSERT_TRUE(first.WaitForDialog() != nullptr);
+        first.Close();
+        ASSERT_TRUE(first.WaitForExit(30000));
+    }
+    const std::string before = ReadBytes(file);
+    ASSERT_GT(before.size(), 1000u);
+    CHandle held(::CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.IsValid());
+
+    CRaventoRun run;
+    ASSERT_TRUE(run.Start(stage.ravento, CString()));
+    ASSERT_TRUE(run.WaitForDialog() != nullptr);
+    const CString start = L"Cannot save presets file:\n" + file + L"\n\n";
+    for (int change = 1; change <= 2; ++change) {
+        SCOPED_TRACE(change);
+        ::PostMessageW(run.Dialog(), WM_COMMAND, ID_FORMATS_SETTINGS, 0);
+        HWND manager = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            manager = ::FindWindowW(nullptr, L"Video/Audio Formats Settings");
+            return manager && ::IsWindowVisible(manager);
+        }, 15000));
+        ::PostMessageW(manager, WM_COMMAND, IDOK, 0);
+        HWND box = WaitForBoxSaying(run.Pid(), start, 30000);
+        ASSERT_TRUE(box != nullptr) << run.Describe(stage.log);
+        const CString said = MessageText(box);
+        Shot(L"program presets file cannot be saved", box);
+        EXPECT_TRUE(said == start + GetSystemErrorText(ERROR_SHARING_VIOLATION) + L"\n\nThe changes to the presets are "
+                                L"used until Ravento closes, but not kept after it." ||
+                    said == start + GetSystemErrorText(ERROR_ACCESS_DENIED) + L"\n\nThe changes to the presets are "
+                                L"used until Ravento closes, but not kept after it.")
+            << CStringA(said).GetString();
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box) && !::IsWindow(manager); }, 15000));
+    }
+    run.Close();
+    EXPECT_TRUE(run.WaitForExit(30000)) << "a box at the exit: " << run.Describe(stage.log);
+    held.Close();
+    EXPECT_TRUE(before == ReadBytes(file));
+    EXPECT_FALSE(::PathFileExistsW(file + L".tmp"));
 }
 
 TEST_F(RaventoProgram, ClosingTheProgramMidConversionEndsTheEncoderAndStillSaves)
