@@ -427,7 +427,7 @@ int CMediaConvertRunner::Work()
 
     job.Status.JobFlags |= JOB_STARTED;
     SetSubState(JOB_SUB_DESTINATION_READY);
-    CPartialOutput partial(job.Target.Path, WritesSeveralFiles(*format));
+    CPartialOutput partial(job.Target.Path, WritesSeveralFiles(*format), title);
     if (!partial.Create()) {
         SetResult(JOB_RESULT_FAILED, JOB_DETAIL_CANNOT_WRITE);
         return -1;

@@ -22,6 +22,19 @@ BOOL MoveEntry(LPCWSTR from, LPCWSTR to, DWORD flags)
     return (g_moveFile ? g_moveFile : &MoveFileExW)(from, to, flags);
 }
 
+// k of a title that ends in " (k)", k from 1 written without leading zeros; else 0.
+int TrailingNumber(const CString& title)
+{
+    const int open = title.ReverseFind(L'(');
+    if (open < 1 || title[open - 1] != L' ' || title.Right(1) != L")")
+        return 0;
+    const CString digits = title.Mid(open + 1, title.GetLength() - open - 2);
+    if (digits.IsEmpty() || digits.GetLength() > 9 || digits[0] == L'0' ||
+        digits.SpanIncluding(L"0123456789").GetLength() != digits.GetLength())
+        return 0;
+    return _wtoi(digits);
+}
+
 // An encoder that ran out of room stops at its next buffered write, so a volume with less than
 // this left after a failure is one the output did not fit on.
 const __int64 kRoomNeededBytes = 1024 * 1024;
@@ -192,28 +205,16 @@ namespace detail {
 
 CString FittedName(const CString& name, int n, LPCWSTR suffix)
 {
-    CString base = name, tail;
-    if (n > 0) {
-        // A name that ends in a number already ("clip (1)") counts on from it: the next one beside
-        // it is "clip (2)", not "clip (1) (1)".
-        const int open = name.ReverseFind(L'(');
-        const CString digits = open >= 2 && name.Right(1) == L")" && name[open - 1] == L' '
-                                   ? name.Mid(open + 1, name.GetLength() - open - 2)
-                                   : CString();
-        if (!digits.IsEmpty() && digits.GetLength() <= 9 && digits[0] != L'0' &&
-            digits.SpanIncluding(L"0123456789").GetLength() == digits.GetLength()) {
-            base = name.Left(open - 1);
-            n += _wtoi(digits);
-        }
+    CString tail;
+    if (n > 0)
         tail.Format(L" (%d)", n);
-    }
     tail += suffix;
     const int room = kMaxNameLength - tail.GetLength();
-    if (base.GetLength() <= room)
-        return base + tail;
+    if (name.GetLength() <= room)
+        return name + tail;
     // A cut never parts the two halves of a character beyond the 16-bit range.
-    const int kept = room > 0 && IS_HIGH_SURROGATE(base[room - 1]) ? room - 1 : room;
-    return base.Left(kept) + tail;
+    const int kept = room > 0 && IS_HIGH_SURROGATE(name[room - 1]) ? room - 1 : room;
+    return name.Left(kept) + tail;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,7 +264,8 @@ bool CPlaylistParts::Names(const CString& fileName) const
 
 // ---------------------------------------------------------------------------------------------
 
-CPartialOutput::CPartialOutput(const CString& target, bool severalFiles) : m_severalFiles(severalFiles)
+CPartialOutput::CPartialOutput(const CString& target, bool severalFiles, const CString& numberedFrom)
+    : m_severalFiles(severalFiles), m_numberedFrom(numberedFrom)
 {
     const int slash = target.ReverseFind(L'\\');
     m_folder = slash >= 0 ? target.Left(slash) : CString();
@@ -408,9 +410,18 @@ CString CPartialOutput::PlaceBeside(bool tryOwnName)
         if (!IsNameTaken(GetLastError()))
             return CString();
     }
+    // The job's own title numbered "clip (1)" (a rename, Rename All) counts on, "clip (2)", not
+    // "clip (1) (1)"; a number that is part of the title itself ("Concert (2019)") is kept.
+    CString base = title;
+    int first = 1;
+    const int k = TrailingNumber(title);
+    if (k > 0 && !m_numberedFrom.IsEmpty() && FittedName(m_numberedFrom, k, CString()) == title) {
+        base = m_numberedFrom;
+        first = k + 1;
+    }
     // A name taken between the look and the move is passed over: the move never replaces.
-    for (int n = 1; n < 100000; ++n) {
-        const CString path = m_folder + L"\\" + FittedName(title, n, extension);
+    for (int n = first; n < 100000; ++n) {
+        const CString path = m_folder + L"\\" + FittedName(base, n, extension);
         if (PathFileExistsW(path))
             continue;
         if (Moved(MoveEntry(m_path, path, 0)))

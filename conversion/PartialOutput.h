@@ -15,7 +15,7 @@ const int kMaxNameLength = 255;
 
 // 'name' with " (n)" (n > 0) and 'suffix' after it, cut short where the whole would pass the
 // limit of one name: for a numbered name or one of the runner's own, never for the name the user
-// gave the output. A name that ends in " (k)" already counts on: " (k + n)" takes its place.
+// gave the output.
 CString FittedName(const CString& name, int n, LPCWSTR suffix);
 
 // The names of the files in the playlist's own folder that a playlist (HLS ".m3u8" or DASH ".mpd")
@@ -38,7 +38,9 @@ private:
 // Whatever has not been moved out when the object goes is removed.
 class CPartialOutput {
 public:
-    CPartialOutput(const CString& target, bool severalFiles);
+    // 'numberedFrom': the job's own title, when the destination's name may be a numbered form of
+    // it (a rename, Rename All); a name kept beside then counts on from that number.
+    CPartialOutput(const CString& target, bool severalFiles, const CString& numberedFrom = CString());
     ~CPartialOutput();
     CPartialOutput(const CPartialOutput&) = delete;
     CPartialOutput& operator=(const CPartialOutput&) = delete;
@@ -82,7 +84,7 @@ private:
     CString MoveSetIntoPlace(const std::vector<CString>& segments, const std::vector<CString>& replaced);
 
     bool m_severalFiles;
-    CString m_folder, m_name, m_path, m_oldFilesFolder;
+    CString m_folder, m_name, m_path, m_oldFilesFolder, m_numberedFrom;
     bool m_created = false;
 };
 

@@ -70,18 +70,18 @@ TEST_F(NamingTest, ANumberedNameOfALongTitleFitsANamesLimit)
 // A title that already ends in a number counts on from it: the next name beside "clip (1)" is
 // "clip (2)", never "clip (1) (1)". A number that is no such ending ("(01)", "(x)") is part of
 // the title.
-TEST_F(NamingTest, ANumberedTitleCountsOnFromItsNumber)
+// A source whose own title ends in a number ("clip (1).mp4", "Concert (2019).mp4") keeps it whole:
+// its numbered names number that title, as they would any other.
+TEST_F(NamingTest, ATitleThatEndsInANumberKeepsItWhenNumbered)
 {
-    for (LPCWSTR name : {L"\\clip (1).mp4", L"\\clip (2).mp4", L"\\clip (01).mp4", L"\\clip (x).mp4"})
+    for (LPCWSTR name : {L"\\clip (1).mp4", L"\\clip (2).mp4", L"\\Concert (2019).mp4"})
         ASSERT_TRUE(WriteBytes(Out + name, "x", 1));
-    EXPECT_STREQ(L"clip (3)", MakeNumberedFileName(Out, L"clip (1)", L".mp4"));
-    EXPECT_STREQ(Out + L"\\clip (3).mp4", MakeUniqueFilePath(Out, L"clip (2)", L".mp4"));
-    EXPECT_STREQ(L"clip (01) (1)", MakeNumberedFileName(Out, L"clip (01)", L".mp4"));
-    EXPECT_STREQ(L"clip (x) (1)", MakeNumberedFileName(Out, L"clip (x)", L".mp4"));
-    CString path = Out + L"\\clip (1).mp4";
+    EXPECT_STREQ(L"clip (1) (1)", MakeNumberedFileName(Out, L"clip (1)", L".mp4"));
+    EXPECT_STREQ(Out + L"\\Concert (2019) (1).mp4", MakeUniqueFilePath(Out, L"Concert (2019)", L".mp4"));
+    CString path = Out + L"\\clip (2).mp4";
     int answer = FILE_EXISTS_RENAME_ALL;
     EXPECT_EQ(1, CheckExistingFile(path, answer));
-    EXPECT_STREQ(Out + L"\\clip (3).mp4", path);
+    EXPECT_STREQ(Out + L"\\clip (2) (1).mp4", path);
 }
 
 TEST_F(NamingTest, ExistingFileCheckFollowsThePromptsAnswers)

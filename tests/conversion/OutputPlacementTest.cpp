@@ -552,18 +552,36 @@ TEST_F(OutputPlacementTest, AKeptAsideNameOfALongTitleFitsANamesLimit)
     EXPECT_STREQ(L"Output cannot be read; kept as " + kept, run->listener.LastDetail());
 }
 
-// An output kept beside a file whose title is already numbered counts on from that number.
-TEST_F(OutputPlacementTest, AnOutputKeptBesideANumberedNameCountsOn)
+// An output kept beside the name a Rename All numbered counts on from that number ("av clip (2)",
+// not "av clip (1) (1)"); a number that is part of the job's own title is kept as it stands.
+TEST_F(OutputPlacementTest, AnOutputKeptBesideANumberedNameCountsOnFromTheRunnersNumber)
 {
     REQUIRE_STAGE();
-    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip (1).mkv", L"old"));
+    ASSERT_TRUE(WriteUtf8(Out + L"\\Concert (2019).mkv", L"old"));
     Script(L"output_text not a clip\nprogress 3\ninterval 30\n");
     Hosts.Overwrite = FILE_EXISTS_OVERWRITE_ALL;
-    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_mkv", L"H.264", L"av clip (1)");
+    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_mkv", L"H.264", L"Concert (2019)");
     Finish(*run);
     EXPECT_EQ(JOB_RESULT_INCOMPLETE, run->listener.Job.Status.Result) << CStringA(run->listener.LastDetail()).GetString();
-    EXPECT_STREQ(L"av clip (1).mkv|av clip (2).mkv", NamesIn(Out));
-    EXPECT_STREQ(L"Output cannot be read; kept as av clip (2).mkv", run->listener.LastDetail());
+    EXPECT_STREQ(L"Concert (2019) (1).mkv|Concert (2019).mkv", NamesIn(Out));
+    EXPECT_STREQ(L"Output cannot be read; kept as Concert (2019) (1).mkv", run->listener.LastDetail());
+
+    Out = MakeScratchFolder(L"numbered");
+    ASSERT_TRUE(StandInProbe(GetStage().av));
+    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip.mkv", L"old"));
+    const CString waitFile = WaitFile(L"numbered");
+    Script(L"wait_file " + waitFile + L"\noutput_text new\nprogress 3\ninterval 30\n");
+    Hosts.Overwrite = FILE_EXISTS_RENAME_ALL;
+    ::DeleteFileW(Log);
+    run = Start(GetStage().av, L"VF_mkv", L"H.264");
+    ASSERT_TRUE(EncoderStarted(1));
+    ASSERT_TRUE(WriteUtf8(Out + L"\\av clip (1).mkv", L"copied meanwhile"));
+    ASSERT_TRUE(Release(waitFile));
+    Finish(*run);
+    EXPECT_EQ(JOB_RESULT_COMPLETED, run->listener.Job.Status.Result) << CStringA(run->listener.LastDetail()).GetString();
+    EXPECT_STREQ(L"av clip (1).mkv|av clip (2).mkv|av clip.mkv", NamesIn(Out));
+    EXPECT_STREQ(L"new", ReadUtf8(Out + L"\\av clip (2).mkv"));
+    EXPECT_STREQ(L"Kept as av clip (2).mkv", run->listener.LastDetail());
 }
 
 // Rename All over a file of a title as long as a name may be: the job is written under the cut
