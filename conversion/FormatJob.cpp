@@ -130,7 +130,8 @@ int CMediaFormat::FillEncoderOptions(CEncoderOptions& options, const CMediaPrese
             if (codec->AdjustOptions(options, OutputSourceValues(video, options)) != 0)
                 return -1;
             if (!codec->Tag.IsEmpty()) options.VideoTag = codec->Tag;
-            if (!codec->PixelFormat.IsEmpty()) options.PixelFormat = codec->PixelFormat;
+            const CString pixels = codec->ChoosePixelFormat(video->PixelFormat);
+            if (!pixels.IsEmpty()) options.PixelFormat = pixels;
             if (v.Profile[0]) options.VideoProfile = v.Profile;
             if (v.Preset[0]) options.VideoPreset = v.Preset;
             if (!codec->ExtraOptions.IsEmpty()) options.VideoExtraOptions = codec->ExtraOptions;
