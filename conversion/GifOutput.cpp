@@ -79,7 +79,7 @@ int VF_gif::PrepareJob(CEncoderOptions& options, const CMediaPreset& preset, con
     CMediaInfoRecord first;
     if (ProbeJobInput(first, options.Input1Path, source, cancel) != 0)
         return -1;
-    const CMediaStream* video = first.GetSelectedVideoStream();
+    const CMediaStream* video = GetEncodedPicture(first, options.VideoMap);
     if (!video)
         return -1;
     options.OutputFormat = L"gif";
@@ -100,6 +100,11 @@ int VF_gif::PrepareJob(CEncoderOptions& options, const CMediaPreset& preset, con
         options.RateDen = 1;
     }
     options.AudioMap = -2;
+    // An audio file's cover makes a GIF that shows it for as long as the sound lasts.
+    if (video->AttachedPicture &&
+        !RepeatStill(options, video->DurationInUs > first.DurationInUs ? video->DurationInUs : first.DurationInUs,
+                     options.RateNum, options.RateDen))
+        return -1;
     return 0;
 }
 
@@ -119,12 +124,15 @@ int VF_gif::Convert(CEncoderOptions& options, const CMediaPreset& preset, CEncod
         options.Height = width;
     }
     const int w = options.Width, h = options.Height;
-    // The job's crop, turns, flips and effects go into both passes' own filters: the encoder
-    // refuses a separate video filter beside the second pass's filter graph, and the palette must
-    // come from the pictures as they will look.
+    // The job's crop, turns, flips, effects and a still's repeats go into both passes' filters:
+    // the encoder refuses a separate video filter beside the second pass's filter graph, and the
+    // palette must come from the pictures as they will look.
     CString effects = BuildVideoFilterChain(options);
+    if (!options.VideoFilter.IsEmpty())
+        effects += (effects.IsEmpty() ? L"" : L",") + options.VideoFilter;
     if (!effects.IsEmpty())
         effects += L",";
+    options.VideoFilter.Empty();
     options.CropLeft = options.CropTop = options.CropWidth = options.CropHeight = 0;
     options.Rotation = 0;
     options.FlipHorizontal = options.FlipVertical = 0;

@@ -208,6 +208,34 @@ TEST_F(FillOptionsTest, APictureThatPlayersRefuseIsWrittenInTheCodecsPixelFormat
     }
 }
 
+// An audio file's cover is one still: it is repeated at a steady rate for the sound's length (or
+// the cut's) as a picture of its own; with no length told, the output takes the sound alone.
+TEST_F(FillOptionsTest, ACoverIsRepeatedForTheLengthOfTheSound)
+{
+    CMediaStream cover = Video(200, 200, 90000, 1, 0), a = Audio();
+    cover.AttachedPicture = 1;
+    cover.DurationInUs = 3030200;
+    a.DurationInUs = 3030204;
+    CMediaFormat* mp4 = Format(L"VF_mp4");
+    Options.Reset();
+    CString args = Args(mp4, L"H.264", &cover, &a);
+    for (LPCWSTR part : {L"-r 25/1", L"-filter:v \"loop=75:1:0,setpts=N*1/25/TB\"", L"-disposition:v 0", L"-t 0:00:03.030"})
+        EXPECT_NE(-1, args.Find(part)) << CStringA(part).GetString() << " in " << CStringA(args).GetString();
+    // A cut keeps its own length; a preset's rate is the still's.
+    Options.Reset();
+    Options.Input1Start = 1000;
+    Options.OutputDuration = 1000;
+    args = Args(Format(L"VF_3gp"), L"", &cover, &a);
+    EXPECT_NE(-1, args.Find(L"loop=14:1:0,setpts=N*1/15/TB")) << CStringA(args).GetString();
+    EXPECT_NE(-1, args.Find(L"-t 0:00:01.000")) << CStringA(args).GetString();
+
+    cover.DurationInUs = a.DurationInUs = 0;
+    Options.Reset();
+    args = Args(mp4, L"H.264", &cover, &a);
+    EXPECT_NE(-1, args.Find(L"-vn")) << CStringA(args).GetString();
+    EXPECT_EQ(-1, args.Find(L"loop=")) << CStringA(args).GetString();
+}
+
 TEST_F(FillOptionsTest, Mpeg1RaisesSlowSourcesTo20Fps)
 {
     CMediaFormat* mpeg1 = Format(L"VF_mpeg1");
