@@ -63,6 +63,13 @@ int CGifsicle::Run(LPCWSTR commandLine, const volatile int* cancel)
     return code == 0 ? 0 : -1;
 }
 
+MediaRate BoundGifFrameRate(const MediaRate& rate)
+{
+    if (rate.Num > 0 && rate.Den > 0 && (__int64)rate.Num > (__int64)GIF_MAX_FRAME_RATE * rate.Den)
+        return MediaRate{GIF_MAX_FRAME_RATE, 1};
+    return rate;
+}
+
 int OptimizeWithGifsicle(LPCWSTR input, LPCWSTR output, int level, const volatile int* cancel)
 {
     CGifsicle gifsicle;
@@ -93,8 +100,11 @@ int VF_gif::PrepareJob(CEncoderOptions& options, const CMediaPreset& preset, con
         options.Height = video->Height;
     }
     if (v.RateNum > 0 && v.RateDen > 0) {
-        options.RateNum = v.RateNum;
-        options.RateDen = v.RateDen;
+        // A rate the format settings or a stored preset asks beyond what the delays show would
+        // give a slowed GIF: 1000 frames a second made a three-second cut last thirty.
+        const MediaRate rate = BoundGifFrameRate(MediaRate{v.RateNum, v.RateDen});
+        options.RateNum = rate.Num;
+        options.RateDen = rate.Den;
     } else {
         options.RateNum = 5;
         options.RateDen = 1;
