@@ -11,6 +11,7 @@
 #include "engine/SystemHelpers.h"
 #include "engine/ToolProcess.h"
 #include "framework/Effects.h"
+#include "framework/Handles.h"
 
 int CGifsicle::SetPath(LPCWSTR path)
 {
@@ -77,6 +78,30 @@ int OptimizeWithGifsicle(LPCWSTR input, LPCWSTR output, int level, const volatil
         return -1;
     return gifsicle.Optimize(input, output, level, cancel);
 }
+
+namespace {
+
+// A palette file of its own in the folder, taken by creating it: another GIF made at the same
+// moment (another job, another converter) would otherwise choose the same free name before either
+// pass wrote it, and read the other's palette or lose its own to the other's clean-up. The
+// encoder writes over the empty file.
+CString TakePaletteFile(const CString& folder)
+{
+    CString path;
+    for (int tries = 0; tries < 100; ++tries) {
+        path = MakeUniqueFilePath(folder, L"palette", L".bmp");
+        CHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsValid())
+            break;
+        // Taken meanwhile: the next free name. Any other refusal is the first pass's to report.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return path;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -159,7 +184,7 @@ int VF_gif::Convert(CEncoderOptions& options, const CMediaPreset& preset, CEncod
     const DWORD n = GetTempPathW(1023, temp);
     CString folder(n > 0 && n < 1024 ? temp : L"");
     folder.TrimRight(L'\\');
-    CTempFile palette(MakeUniqueFilePath(folder, L"palette", L".bmp"));
+    CTempFile palette(TakePaletteFile(folder));
 
     CEncoderOptions first;
     first.Input1Path = options.Input1Path;

@@ -1,5 +1,5 @@
-// A GIF's frame delays count hundredths of a second, and viewers slow a delay below two hundredths
-// down to a tenth: a GIF is never asked for more frames a second than its delays show.
+// The animated GIF output: its frame rate within what a GIF's delays show, and its palette file
+// beside other conversions'.
 #include "JobTestFixtures.h"
 
 #include "conversion/GifOutput.h"
@@ -8,6 +8,8 @@
 namespace convtest {
 namespace {
 
+// A GIF's frame delays count hundredths of a second, and viewers slow a delay below two hundredths
+// down to a tenth: a GIF is never asked for more frames a second than its delays show.
 using GifFrameRateTest = RealJobTest;
 
 TEST_F(GifFrameRateTest, TheOutputStepAsksNoMoreFramesThanTheDelaysShow)
@@ -55,6 +57,45 @@ TEST_F(GifFrameRateTest, AThreeSecondCutAtAThousandFramesASecondLastsThreeSecond
     Finish(run, 180000);
     ASSERT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(run.listener.LastDetail()).GetString();
     EXPECT_NEAR(3.0, job.Target.MediaInfo.DurationInUs / 1e6, 0.2);
+}
+
+// The palette pass of one GIF to its palette file, from the encoder's logged command line.
+CString PaletteOf(const CString& line)
+{
+    const int start = line.Find(L"\\palette");
+    const int end = line.Find(L".bmp", start);
+    return start >= 0 && end > start ? line.Mid(start, end - start) : CString();
+}
+
+// GIFs made at once (by two converters, or two jobs) choose their palettes in the one temporary
+// folder. Each takes its name before its first pass writes the file: with two first passes held,
+// the two names differ, so that neither GIF reads, or deletes, the other's palette.
+TEST_F(ScriptedJobTest, GifsMadeAtOnceTakePalettesOfTheirOwn)
+{
+    REQUIRE_STAGE();
+    const CString release = Fake + L"\\release";
+    Script(L"wait_file " + release + L"\n");
+    std::unique_ptr<JobRun> first = Start(GetStage().av, L"VF_gif", L"Custom", L"first");
+    std::unique_ptr<JobRun> second = Start(GetStage().av, L"VF_gif", L"Custom", L"second");
+    std::vector<CString> palettes;
+    const DWORD start = GetTickCount();
+    while (palettes.size() < 2 && GetTickCount() - start < 60000) {
+        PumpFor(50);
+        palettes.clear();
+        for (CString rest = LoggedArgs(); !rest.IsEmpty();) {
+            const int end = rest.Find(L'\n');
+            const CString line = end >= 0 ? rest.Left(end) : rest;
+            rest = end >= 0 ? rest.Mid(end + 1) : CString();
+            if (line.Find(L"cmdline: ") == 0 && line.Find(L"palettegen") >= 0)
+                palettes.push_back(PaletteOf(line));
+        }
+    }
+    ASSERT_TRUE(WriteBytes(release, "go", 2));
+    Finish(*first);
+    Finish(*second);
+    ASSERT_EQ(2u, palettes.size()) << CStringA(LoggedArgs()).GetString();
+    EXPECT_FALSE(palettes[0].IsEmpty());
+    EXPECT_NE(palettes[0], palettes[1]) << CStringA(palettes[0]).GetString();
 }
 
 }  // namespace
