@@ -198,7 +198,8 @@ struct PictureRuleDef {
 };
 const PictureRuleDef PictureRules[] = {
     {L"", L""},
-    {L"yuv420p yuvj420p nv12 nv21", L"yuv420p"},
+    // With its transparency for VP9 in WEBM, which browsers show; the others drop it themselves.
+    {L"yuv420p yuvj420p nv12 nv21 yuva420p", L"yuv420p"},
     {L"yuv420p yuvj420p nv12 bgr24", L"bgr24"},
 };
 
