@@ -624,6 +624,7 @@ TEST_F(StandInDialogs, TheGifMakersFrameRateStaysWithinWhatAGifShows)
     ::SetWindowTextW(rates, L"1000");
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GIF_RATE, CBN_KILLFOCUS), (LPARAM)rates);
     EXPECT_EQ(CString(L"50"), WindowText(rates));
+    Shot(L"gif maker rate bounded", dialog.m_hWnd);
     for (LPCWSTR typed : {L"75", L"60"}) {
         ::SetWindowTextW(rates, typed);
         EXPECT_TRUE(dialog.UpdateData(TRUE));
