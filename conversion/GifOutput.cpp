@@ -135,11 +135,11 @@ int VF_gif::PrepareJob(CEncoderOptions& options, const CMediaPreset& preset, con
         options.RateDen = 1;
     }
     options.AudioMap = -2;
-    // An audio file's cover makes a GIF that shows it for as long as the sound lasts.
-    if (video->AttachedPicture &&
-        !RepeatStill(options, video->DurationInUs > first.DurationInUs ? video->DurationInUs : first.DurationInUs,
-                     options.RateNum, options.RateDen))
-        return -1;
+    // An audio file's cover makes a GIF that shows it for as long as the sound lasts (a GIF of
+    // the one picture when nothing tells how long that is).
+    if (video->AttachedPicture)
+        RepeatStill(options, video->DurationInUs > first.DurationInUs ? video->DurationInUs : first.DurationInUs,
+                    options.RateNum, options.RateDen);
     return 0;
 }
 
