@@ -184,6 +184,25 @@ const MediaRate WmvAspects[] = {{0, 0}, {4, 3}, {16, 9}};
 
 enum VideoHook { BaseHook, DvVideoHook, XvidHook, Mpeg1Hook };
 
+// What a codec's outputs are made of, whatever the source's picture. The H.264, HEVC, VP9 and
+// MPEG-2 encoders keep a 10-bit, 4:2:2, 4:4:4 or RGB picture as it comes, in profiles that
+// browsers, phones, disc players and TVs refuse (and that a named profile such as "main" cannot
+// encode at all): their outputs are 8-bit 4:2:0. Raw frames of most other layouts go into an AVI
+// unreadable, or in one that few players read: they become 8-bit RGB. The other encoders take
+// 4:2:0 alone and convert by themselves, or make what their players read (DV, M-JPEG, HuffYUV).
+enum PictureRule { EncoderChoosesPicture, Plain420Picture, RawAviPicture };
+
+struct PictureRuleDef {
+    const wchar_t* Kept;
+    const wchar_t* Output;
+};
+const PictureRuleDef PictureRules[] = {
+    {L"", L""},
+    // With its transparency for VP9 in WEBM, which browsers show; the others drop it themselves.
+    {L"yuv420p yuvj420p nv12 nv21 yuva420p", L"yuv420p"},
+    {L"yuv420p yuvj420p nv12 bgr24", L"bgr24"},
+};
+
 struct AudioCodecDef {
     const wchar_t* Key;
     const wchar_t* Name;
@@ -217,6 +236,7 @@ struct VideoCodecDef {
     const wchar_t* Tag;
     const wchar_t* ExtraOptions;
     VideoHook Hook;
+    PictureRule Picture;
 };
 
 // Key, name, encoder, flags, bit rates (default), channels (default), sample rates (default), sample-rate minimum, extra options.
@@ -268,56 +288,56 @@ const AudioCodecDef AudioCodecs[] = {
 };
 
 // Key, name, encoder (empty: the muxer chooses), flags, align, bit rates (default), frame sizes (default),
-// frame rates (default), rate minimum, aspects, profile, tag, extra options, adjustment hook.
+// frame rates (default), rate minimum, aspects, profile, tag, extra options, adjustment hook, picture rule.
 const VideoCodecDef VideoCodecs[] = {
-    {L"VC_apng", L"Animated PNG", L"", 0x6, 1, L(VB1), 0, L(FS1), {0, 0}, L(FR1), {5, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_dvvideo", L"DV (Digital Video)", L"dvvideo", 0x1, 1, L(VB1), 0, L(FS2), {720, 576}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", DvVideoHook},
-    {L"VC_flv", L"FLV", L"flv", 0x7, 1, L(VB2), 0, L(FS3), {0, 0}, L(FR3), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_gif", L"GIF", L"gif", 0x6, 1, L(VB1), 0, L(FS1), {0, 0}, L(FR4), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_h263", L"H.263", L"h263", 0x3, 4, L(VB3), 0, L(FS4), {352, 288}, L(FR5), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_h263.3g2", L"H.263", L"h263", 0x3, 4, L(VB4), 448000, L(FS4), {352, 288}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_h263.3gp", L"H.263", L"h263", 0x3, 4, L(VB5), 448000, L(FS4), {352, 288}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_h263p", L"H.263+", L"h263p", 0x7, 4, L(VB6), 0, L(FS5), {0, 0}, L(FR6), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_huffyuv", L"HuffYUV", L"huffyuv", 0x7, 2, L(VB7), 0, L(FS3), {352, 288}, L(FR7), {25, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libtheora", L"Theora", L"libtheora", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libvpx", L"VP8", L"libvpx", 0x10007, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libvpx_vp9", L"VP9", L"libvpx-vp9", 0x10007, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libx264", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libx264.3g2", L"H.264", L"libx264", 0x10007, 2, L(VB4), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libx264.3gp", L"H.264", L"libx264", 0x10007, 2, L(VB9), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libx264.Android", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS8), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook},
-    {L"VC_libx264.Apple", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS9), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook},
-    {L"VC_libx264.BlackBerry", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS10), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook},
-    {L"VC_libx264.ts", L"H.264", L"libx264", 0x10007, 2, L(VB10), 0, L(FS11), {0, 0}, L(FR9), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook},
-    {L"VC_libx264.web", L"H.264 for web", L"libx264", 0x10007, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"-movflags +faststart", BaseHook},
-    {L"VC_libx264.WindowsPhone", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS12), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook},
-    {L"VC_libx265", L"HEVC", L"libx265", 0x10007, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_libxvid", L"Xvid", L"libxvid", 0x7, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", XvidHook},
-    {L"VC_libxvid.3g2", L"Xvid", L"libxvid", 0x7, 2, L(VB11), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", XvidHook},
-    {L"VC_libxvid.3gp", L"Xvid", L"libxvid", 0x7, 2, L(VB9), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", XvidHook},
-    {L"VC_mjpeg", L"M-JPEG", L"mjpeg", 0x7, 1, L(VB12), 1200000, L(FS6), {320, 240}, L(FR10), {25, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg1video", L"MPEG1", L"mpeg1video", 0x7, 1, L(VB13), 0, L(FS3), {0, 0}, L(FR11), {0, 0}, {20, 1}, NoAspects, L"", L"", L"", Mpeg1Hook},
-    {L"VC_mpeg1video.VCD", L"MPEG1", L"mpeg1video", 0x0, 1, L(VB14), 1150000, L(FS13), {352, 240}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg2video", L"MPEG2", L"mpeg2video", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg2video.DVD", L"MPEG2", L"mpeg2video", 0x0, 1, L(VB15), 5000000, L(FS2), {720, 480}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg2video.SVCD", L"MPEG2", L"mpeg2video", 0x0, 1, L(VB16), 2415000, L(FS14), {480, 480}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg2video.ts", L"MPEG2", L"mpeg2video", 0x1, 1, L(VB17), 0, L(FS11), {0, 0}, L(FR9), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4.3g2", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB11), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4.3gp", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB5), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4.Android", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS8), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4.Apple", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS9), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4.BlackBerry", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS10), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_mpeg4.divx", L"DivX", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"DIVX", L"", BaseHook},
-    {L"VC_mpeg4.WindowsPhone", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS12), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_msmpeg4", L"MS MPEG-4", L"msmpeg4", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_msmpeg4v2", L"MS MPEG-4 V2", L"msmpeg4v2", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_msmpeg4v3", L"MS MPEG-4 V3", L"msmpeg4v3", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_rawvideo", L"Raw Video", L"rawvideo", 0x7, 1, L(VB18), 1150000, L(FS15), {0, 0}, L(FR7), {25, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_rv10", L"RealVideo 1.0", L"rv10", 0x7, 16, L(VB8), 0, L(FS16), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_rv20", L"RealVideo 2.0", L"rv20", 0x7, 4, L(VB8), 0, L(FS17), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook},
-    {L"VC_wmv1", L"WMV1", L"wmv1", 0x7, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, L(WmvAspects), L"", L"", L"", BaseHook},
-    {L"VC_wmv2", L"WMV2", L"wmv2", 0x7, 2, L(VB19), 0, L(FS18), {0, 0}, L(FR12), {0, 0}, {0, 0}, L(WmvAspects), L"", L"", L"", BaseHook},
+    {L"VC_apng", L"Animated PNG", L"", 0x6, 1, L(VB1), 0, L(FS1), {0, 0}, L(FR1), {5, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_dvvideo", L"DV (Digital Video)", L"dvvideo", 0x1, 1, L(VB1), 0, L(FS2), {720, 576}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", DvVideoHook, EncoderChoosesPicture},
+    {L"VC_flv", L"FLV", L"flv", 0x7, 1, L(VB2), 0, L(FS3), {0, 0}, L(FR3), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_gif", L"GIF", L"gif", 0x6, 1, L(VB1), 0, L(FS1), {0, 0}, L(FR4), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_h263", L"H.263", L"h263", 0x3, 4, L(VB3), 0, L(FS4), {352, 288}, L(FR5), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_h263.3g2", L"H.263", L"h263", 0x3, 4, L(VB4), 448000, L(FS4), {352, 288}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_h263.3gp", L"H.263", L"h263", 0x3, 4, L(VB5), 448000, L(FS4), {352, 288}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_h263p", L"H.263+", L"h263p", 0x7, 4, L(VB6), 0, L(FS5), {0, 0}, L(FR6), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_huffyuv", L"HuffYUV", L"huffyuv", 0x7, 2, L(VB7), 0, L(FS3), {352, 288}, L(FR7), {25, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_libtheora", L"Theora", L"libtheora", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_libvpx", L"VP8", L"libvpx", 0x10007, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_libvpx_vp9", L"VP9", L"libvpx-vp9", 0x10007, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.3g2", L"H.264", L"libx264", 0x10007, 2, L(VB4), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.3gp", L"H.264", L"libx264", 0x10007, 2, L(VB9), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.Android", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS8), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.Apple", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS9), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.BlackBerry", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS10), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.ts", L"H.264", L"libx264", 0x10007, 2, L(VB10), 0, L(FS11), {0, 0}, L(FR9), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx264.web", L"H.264 for web", L"libx264", 0x10007, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"-movflags +faststart", BaseHook, Plain420Picture},
+    {L"VC_libx264.WindowsPhone", L"H.264", L"libx264", 0x10007, 2, L(VB8), 0, L(FS12), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"main", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libx265", L"HEVC", L"libx265", 0x10007, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_libxvid", L"Xvid", L"libxvid", 0x7, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", XvidHook, EncoderChoosesPicture},
+    {L"VC_libxvid.3g2", L"Xvid", L"libxvid", 0x7, 2, L(VB11), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", XvidHook, EncoderChoosesPicture},
+    {L"VC_libxvid.3gp", L"Xvid", L"libxvid", 0x7, 2, L(VB9), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", XvidHook, EncoderChoosesPicture},
+    {L"VC_mjpeg", L"M-JPEG", L"mjpeg", 0x7, 1, L(VB12), 1200000, L(FS6), {320, 240}, L(FR10), {25, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg1video", L"MPEG1", L"mpeg1video", 0x7, 1, L(VB13), 0, L(FS3), {0, 0}, L(FR11), {0, 0}, {20, 1}, NoAspects, L"", L"", L"", Mpeg1Hook, EncoderChoosesPicture},
+    {L"VC_mpeg1video.VCD", L"MPEG1", L"mpeg1video", 0x0, 1, L(VB14), 1150000, L(FS13), {352, 240}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg2video", L"MPEG2", L"mpeg2video", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_mpeg2video.DVD", L"MPEG2", L"mpeg2video", 0x0, 1, L(VB15), 5000000, L(FS2), {720, 480}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_mpeg2video.SVCD", L"MPEG2", L"mpeg2video", 0x0, 1, L(VB16), 2415000, L(FS14), {480, 480}, L(FR2), {30000, 1001}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_mpeg2video.ts", L"MPEG2", L"mpeg2video", 0x1, 1, L(VB17), 0, L(FS11), {0, 0}, L(FR9), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, Plain420Picture},
+    {L"VC_mpeg4", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.3g2", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB11), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.3gp", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB5), 448000, L(FS7), {320, 240}, L(FR5), {15, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.Android", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS8), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.Apple", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS9), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.BlackBerry", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS10), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.divx", L"DivX", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"DIVX", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_mpeg4.WindowsPhone", L"MPEG-4", L"mpeg4", 0x7, 1, L(VB8), 0, L(FS12), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_msmpeg4", L"MS MPEG-4", L"msmpeg4", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_msmpeg4v2", L"MS MPEG-4 V2", L"msmpeg4v2", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_msmpeg4v3", L"MS MPEG-4 V3", L"msmpeg4v3", 0x7, 1, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_rawvideo", L"Raw Video", L"rawvideo", 0x7, 1, L(VB18), 1150000, L(FS15), {0, 0}, L(FR7), {25, 1}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, RawAviPicture},
+    {L"VC_rv10", L"RealVideo 1.0", L"rv10", 0x7, 16, L(VB8), 0, L(FS16), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_rv20", L"RealVideo 2.0", L"rv20", 0x7, 4, L(VB8), 0, L(FS17), {0, 0}, L(FR8), {0, 0}, {0, 0}, NoAspects, L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_wmv1", L"WMV1", L"wmv1", 0x7, 2, L(VB8), 0, L(FS6), {0, 0}, L(FR8), {0, 0}, {0, 0}, L(WmvAspects), L"", L"", L"", BaseHook, EncoderChoosesPicture},
+    {L"VC_wmv2", L"WMV2", L"wmv2", 0x7, 2, L(VB19), 0, L(FS18), {0, 0}, L(FR12), {0, 0}, {0, 0}, L(WmvAspects), L"", L"", L"", BaseHook, EncoderChoosesPicture},
 };
 
 static_assert(Count(AudioCodecs) == 44, "audio codec keys");
@@ -402,6 +422,8 @@ CVideoCodec* CreateVideoCodec(const wchar_t* key)
         codec->Profile = def.Profile;
         codec->Tag = def.Tag;
         codec->ExtraOptions = def.ExtraOptions;
+        codec->KeptPixelFormats = PictureRules[def.Picture].Kept;
+        codec->OutputPixelFormat = PictureRules[def.Picture].Output;
         return codec;
     }
     return nullptr;

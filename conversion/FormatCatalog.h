@@ -25,6 +25,17 @@ void AddVideoFormats(CMediaCategory& category);
 void AddAudioFormats(CMediaCategory& category);
 void AddDeviceFormats(CMediaCategory& category);
 
+class CMediaInfoRecord;
+
+// The picture stream that the encoder takes from a probed source: a still attached to the file
+// (an audio file's cover) only when the video map names it or the file has no other picture,
+// else the first moving picture. Null without video.
+const CMediaStream* GetEncodedPicture(const CMediaInfoRecord& record, int videoMap);
+// An attached still as the picture of the whole output: repeated at num/den frames a second for
+// as long as the output lasts (the cut's length, else lengthUs from its start). False, with the
+// options unchanged, when nothing tells that length.
+bool RepeatStill(CEncoderOptions& options, __int64 lengthUs, int num, int den);
+
 // The animated GIF output: a palette pass, a paletted pass and gifsicle.
 class VF_gif : public CBuiltInFormat {
 public:

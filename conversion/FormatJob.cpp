@@ -30,7 +30,44 @@ SourceStreamValues OutputSourceValues(const CMediaStream* stream, const CEncoder
     return values;
 }
 
+// A still repeated for a picture that moves at no rate of its own: one that every encoder of the
+// catalogue takes.
+const MediaRate kStillRate = {25, 1};
+
 } // namespace
+
+const CMediaStream* GetEncodedPicture(const CMediaInfoRecord& record, int videoMap)
+{
+    const CMediaStream* mapped = record.GetStream(videoMap);
+    if (mapped && mapped->Type == MEDIA_STREAM_VIDEO && mapped->AttachedPicture)
+        return mapped;
+    // As the encoder chooses without a map: a cover beside moving pictures is not what it takes.
+    for (INT_PTR i = 0; i < record.VideoStreams.GetSize(); ++i)
+        if (!record.VideoStreams[i]->AttachedPicture)
+            return record.VideoStreams[i];
+    return record.GetSelectedVideoStream();
+}
+
+bool RepeatStill(CEncoderOptions& options, __int64 lengthUs, int num, int den)
+{
+    __int64 lengthMs = options.OutputDuration;
+    if (lengthMs <= 0)
+        lengthMs = lengthUs / 1000 - options.Input1Start;
+    if (lengthMs <= 0 || num <= 0 || den <= 0)
+        return false;
+    // The one frame, repeated and stamped at the rate until it covers the length. The repeats end
+    // by themselves: an endless loop would keep a second output of the same pictures (the GIF's
+    // palette pass) running for ever.
+    const __int64 frames = (lengthMs * num + den * 1000LL - 1) / (den * 1000LL);
+    CString repeat;
+    repeat.Format(L"loop=%I64d:1:0,setpts=N*%d/%d/TB", frames - 1, den, num);
+    options.VideoFilter = options.VideoFilter.IsEmpty() ? repeat : options.VideoFilter + L"," + repeat;
+    options.OutputDuration = lengthMs;
+    // Marked as the file's cover, the picture would stay one: a container that keeps covers
+    // refuses it in another codec than a picture's.
+    AppendEncoderOptions(options, L"-disposition:v 0");
+    return true;
+}
 
 int CMediaFormat::BuildSettings(PresetSettings& out, const CMediaPreset& preset, const CMediaStream* video,
                                 const CMediaStream* audio)
@@ -90,7 +127,7 @@ int CMediaFormat::PrepareJob(CEncoderOptions& options, const CMediaPreset& prese
     CMediaInfoRecord first;
     if (ProbeJobInput(first, options.Input1Path, source, cancel) != 0)
         return -1;
-    const CMediaStream* video = first.GetSelectedVideoStream();
+    const CMediaStream* video = GetEncodedPicture(first, options.VideoMap);
     const CMediaStream* audio = first.GetSelectedAudioStream();
     CMediaInfoRecord second;
     if (!options.Input2Path.IsEmpty() && second.Probe(options.Input2Path, cancel) == 0)
@@ -108,6 +145,19 @@ int CMediaFormat::FillEncoderOptions(CEncoderOptions& options, const CMediaPrese
         options.OutputFormat = resolved.Name;
 
     const PresetVideoSettings& v = resolved.Video;
+    // An audio file's cover shows for the whole sound; when nothing tells how long that is, the
+    // output carries the sound alone.
+    if (video && video->AttachedPicture && (resolved.Flags & FORMAT_VIDEO) && !(v.Flags & PRESET_STREAM_OFF)) {
+        const MediaRate rate = v.RateNum > 0 && v.RateDen > 0 ? MediaRate{v.RateNum, v.RateDen} : kStillRate;
+        const __int64 lengthUs = audio && audio->DurationInUs > video->DurationInUs ? audio->DurationInUs
+                                                                                   : video->DurationInUs;
+        if (RepeatStill(options, lengthUs, rate.Num, rate.Den)) {
+            options.RateNum = rate.Num;
+            options.RateDen = rate.Den;
+        } else {
+            video = nullptr;
+        }
+    }
     if (!video || !(resolved.Flags & FORMAT_VIDEO) || (v.Flags & PRESET_STREAM_OFF)) {
         options.VideoFlags |= ENCODER_STREAM_OFF;
     } else {
@@ -130,7 +180,8 @@ int CMediaFormat::FillEncoderOptions(CEncoderOptions& options, const CMediaPrese
             if (codec->AdjustOptions(options, OutputSourceValues(video, options)) != 0)
                 return -1;
             if (!codec->Tag.IsEmpty()) options.VideoTag = codec->Tag;
-            if (!codec->PixelFormat.IsEmpty()) options.PixelFormat = codec->PixelFormat;
+            const CString pixels = codec->ChoosePixelFormat(video->PixelFormat);
+            if (!pixels.IsEmpty()) options.PixelFormat = pixels;
             if (v.Profile[0]) options.VideoProfile = v.Profile;
             if (v.Preset[0]) options.VideoPreset = v.Preset;
             if (!codec->ExtraOptions.IsEmpty()) options.VideoExtraOptions = codec->ExtraOptions;

@@ -11,6 +11,7 @@
 #include "engine/SystemHelpers.h"
 #include "engine/ToolProcess.h"
 #include "framework/Effects.h"
+#include "framework/Handles.h"
 
 int CGifsicle::SetPath(LPCWSTR path)
 {
@@ -63,6 +64,13 @@ int CGifsicle::Run(LPCWSTR commandLine, const volatile int* cancel)
     return code == 0 ? 0 : -1;
 }
 
+MediaRate BoundGifFrameRate(const MediaRate& rate)
+{
+    if (rate.Num > 0 && rate.Den > 0 && (__int64)rate.Num > (__int64)GIF_MAX_FRAME_RATE * rate.Den)
+        return MediaRate{GIF_MAX_FRAME_RATE, 1};
+    return rate;
+}
+
 int OptimizeWithGifsicle(LPCWSTR input, LPCWSTR output, int level, const volatile int* cancel)
 {
     CGifsicle gifsicle;
@@ -70,6 +78,30 @@ int OptimizeWithGifsicle(LPCWSTR input, LPCWSTR output, int level, const volatil
         return -1;
     return gifsicle.Optimize(input, output, level, cancel);
 }
+
+namespace {
+
+// A palette file of its own in the folder, taken by creating it: another GIF made at the same
+// moment (another job, another converter) would otherwise choose the same free name before either
+// pass wrote it, and read the other's palette or lose its own to the other's clean-up. The
+// encoder writes over the empty file.
+CString TakePaletteFile(const CString& folder)
+{
+    CString path;
+    for (int tries = 0; tries < 100; ++tries) {
+        path = MakeUniqueFilePath(folder, L"palette", L".bmp");
+        CHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsValid())
+            break;
+        // Taken meanwhile: the next free name. Any other refusal is the first pass's to report.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return path;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -79,7 +111,7 @@ int VF_gif::PrepareJob(CEncoderOptions& options, const CMediaPreset& preset, con
     CMediaInfoRecord first;
     if (ProbeJobInput(first, options.Input1Path, source, cancel) != 0)
         return -1;
-    const CMediaStream* video = first.GetSelectedVideoStream();
+    const CMediaStream* video = GetEncodedPicture(first, options.VideoMap);
     if (!video)
         return -1;
     options.OutputFormat = L"gif";
@@ -93,13 +125,21 @@ int VF_gif::PrepareJob(CEncoderOptions& options, const CMediaPreset& preset, con
         options.Height = video->Height;
     }
     if (v.RateNum > 0 && v.RateDen > 0) {
-        options.RateNum = v.RateNum;
-        options.RateDen = v.RateDen;
+        // A rate the format settings or a stored preset asks beyond what the delays show would
+        // give a slowed GIF: 1000 frames a second made a three-second cut last thirty.
+        const MediaRate rate = BoundGifFrameRate(MediaRate{v.RateNum, v.RateDen});
+        options.RateNum = rate.Num;
+        options.RateDen = rate.Den;
     } else {
         options.RateNum = 5;
         options.RateDen = 1;
     }
     options.AudioMap = -2;
+    // An audio file's cover makes a GIF that shows it for as long as the sound lasts (a GIF of
+    // the one picture when nothing tells how long that is).
+    if (video->AttachedPicture)
+        RepeatStill(options, video->DurationInUs > first.DurationInUs ? video->DurationInUs : first.DurationInUs,
+                    options.RateNum, options.RateDen);
     return 0;
 }
 
@@ -119,12 +159,15 @@ int VF_gif::Convert(CEncoderOptions& options, const CMediaPreset& preset, CEncod
         options.Height = width;
     }
     const int w = options.Width, h = options.Height;
-    // The job's crop, turns, flips and effects go into both passes' own filters: the encoder
-    // refuses a separate video filter beside the second pass's filter graph, and the palette must
-    // come from the pictures as they will look.
+    // The job's crop, turns, flips, effects and a still's repeats go into both passes' filters:
+    // the encoder refuses a separate video filter beside the second pass's filter graph, and the
+    // palette must come from the pictures as they will look.
     CString effects = BuildVideoFilterChain(options);
+    if (!options.VideoFilter.IsEmpty())
+        effects += (effects.IsEmpty() ? L"" : L",") + options.VideoFilter;
     if (!effects.IsEmpty())
         effects += L",";
+    options.VideoFilter.Empty();
     options.CropLeft = options.CropTop = options.CropWidth = options.CropHeight = 0;
     options.Rotation = 0;
     options.FlipHorizontal = options.FlipVertical = 0;
@@ -141,7 +184,7 @@ int VF_gif::Convert(CEncoderOptions& options, const CMediaPreset& preset, CEncod
     const DWORD n = GetTempPathW(1023, temp);
     CString folder(n > 0 && n < 1024 ? temp : L"");
     folder.TrimRight(L'\\');
-    CTempFile palette(MakeUniqueFilePath(folder, L"palette", L".bmp"));
+    CTempFile palette(TakePaletteFile(folder));
 
     CEncoderOptions first;
     first.Input1Path = options.Input1Path;

@@ -3,7 +3,18 @@
 
 #include <windows.h>
 
+#include "conversion/MediaCatalog.h"
 #include "framework/String.h"
+
+// The most frames a second that a GIF shows as asked. Its frame delays count hundredths of a
+// second, and viewers (browsers among them) slow a delay below two hundredths down to a tenth:
+// at 50 every delay is two hundredths, below it the delays take turns between the two whole
+// hundredths around the rate's, so the clip keeps its length.
+const int GIF_MAX_FRAME_RATE = 50;
+
+// The rate as a GIF can show it: one above GIF_MAX_FRAME_RATE (60 and 75 among them, which no
+// delay in hundredths gives either) becomes GIF_MAX_FRAME_RATE/1; any other stays.
+MediaRate BoundGifFrameRate(const MediaRate& rate);
 
 class CGifsicle {
 public:

@@ -157,6 +157,17 @@ MediaRate CVideoCodec::ResolveFrameRate(int num, int den, int sourceNum, int sou
     return MediaRate{num, den};
 }
 
+CString CVideoCodec::ChoosePixelFormat(const wchar_t* source) const
+{
+    if (!PixelFormat.IsEmpty())
+        return PixelFormat;
+    if (!source || !*source || OutputPixelFormat.IsEmpty())
+        return CString();
+    // Whole names only: "yuv420p" must not pass for "yuv420p10le".
+    const CString kept = L" " + KeptPixelFormats + L" ";
+    return kept.Find(L" " + CString(source) + L" ") >= 0 ? CString() : OutputPixelFormat;
+}
+
 int CVideoCodec::AdjustOptions(CEncoderOptions& options, const SourceStreamValues& source)
 {
     if (Align > 1) {

@@ -117,6 +117,15 @@ public:
     MediaRate RateMax;
     MediaRate RateDefault;
     CString PixelFormat;
+    // The pixel formats (blank-separated) that the codec's outputs keep as the source has them,
+    // and the one that a source picture of any other is written in. Both empty: the encoder keeps
+    // or chooses, as it does for a source whose format the probe did not tell.
+    CString KeptPixelFormats;
+    CString OutputPixelFormat;
+
+    // What "-pix_fmt" asks for a source picture in 'source': PixelFormat when the codec forces
+    // one, else OutputPixelFormat for a told format that the codec's outputs do not keep.
+    CString ChoosePixelFormat(const wchar_t* source) const;
 };
 
 class CAudioCodec : public CMediaCodec {

@@ -21,6 +21,8 @@ void CMediaStream::Reset()
     FrameRateDen = 0;
     Channels = 0;
     SampleRate = 0;
+    PixelFormat.Empty();
+    AttachedPicture = 0;
     StreamIndex = -1;
     TypeIndex = -1;
 }

@@ -42,6 +42,11 @@ public:
     int FrameRateDen;
     int Channels;
     int SampleRate;
+    // What the probe tells of a picture beyond the model's stored fields (neither is kept in a
+    // playlist file): its pixel format ("yuv420p10le"; empty when not told), and whether the stream
+    // is a still attached to the file (an audio file's cover) rather than moving pictures.
+    CString PixelFormat;
+    int AttachedPicture;
     int StreamIndex;  // position in the record's stream list
     int TypeIndex;    // position among the streams of its own type
 };

@@ -207,11 +207,20 @@ bool ReadStream(const Json::Value& element, CMediaStream& stream)
         ScanIntPair(text.c_str(), "%d/%d", stream.FrameRateNum, stream.FrameRateDen);
         if (!ReadAspect(element, stream))
             return false;
+        if (!ReadText(element, "pix_fmt", text))
+            return false;
+        stream.PixelFormat = FromUtf8(text);
     } else if (stream.Type == MEDIA_STREAM_AUDIO) {
         if (!ReadText(element, "sample_rate", text))
             return false;
         stream.SampleRate = atoi(text.c_str());
         if (!ReadInt(element, "channels", stream.Channels))
+            return false;
+    }
+
+    const Json::Value& disposition = element["disposition"];
+    if (!disposition.isNull()) {
+        if (!disposition.isObject() || !ReadInt(disposition, "attached_pic", stream.AttachedPicture))
             return false;
     }
 

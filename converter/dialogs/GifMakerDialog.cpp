@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "conversion/GifOutput.h"
 #include "conversion/MediaPreset.h"
 #include "conversion/PresetStore.h"
 #include "converter/app/CommandLineOptions.h"
@@ -30,6 +31,21 @@ const int kChosenRateBound = 10;
 // The frames a second of a rate box that does not read.
 const int kFallbackRate = 10;
 
+// The rate box's text as the GIF is made: a text that gives no rate shows the fallback rate, and
+// one above what a GIF's delays show shows the fastest they do.
+CString GifRateText(const CString& text)
+{
+    const MediaRate rate = ParseFrameRateText(text);
+    CString shown;
+    if (rate.Num <= 0 || rate.Den <= 0)
+        shown.Format(L"%d", kFallbackRate);
+    else if (BoundGifFrameRate(rate).Num != rate.Num)
+        shown.Format(L"%d", GIF_MAX_FRAME_RATE);
+    else
+        shown = text;
+    return shown;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CGifMakerDialog, CMediaConvertDialog)
@@ -37,6 +53,7 @@ BEGIN_MESSAGE_MAP(CGifMakerDialog, CMediaConvertDialog)
     ON_CBN_SELCHANGE(IDC_GIF_WIDTH, OnWidthChange)
     ON_CBN_SELCHANGE(IDC_GIF_HEIGHT, OnHeightChange)
     ON_CBN_SELCHANGE(IDC_GIF_LOOP, OnLoopChange)
+    ON_CBN_KILLFOCUS(IDC_GIF_RATE, OnRateKillFocus)
 END_MESSAGE_MAP()
 
 CGifMakerDialog::CGifMakerDialog(CWnd* pParentWnd)
@@ -54,6 +71,7 @@ CGifMakerDialog::CGifMakerDialog(CWnd* pParentWnd)
     m_strHeight.Format(L"%d", s ? s->gifHeight : 160);
     m_strWidth.Format(L"%d", s ? s->gifWidth : 240);
     m_strFrameRate.Format(L"%d", s ? s->gifFrameRate : 5);
+    m_strFrameRate = GifRateText(m_strFrameRate);
     if (s) {
         m_nLoopRow = s->gifLoop;
         m_nLoopCount = s->gifLoopCount;
@@ -67,7 +85,7 @@ CGifMakerDialog::~CGifMakerDialog()
         s->sameAsInput = m_bSaveToSource ? 1 : 0;
         s->gifWidth = _wtoi(m_strWidth);
         s->gifHeight = _wtoi(m_strHeight);
-        s->gifFrameRate = _wtoi(m_strFrameRate);
+        s->gifFrameRate = _wtoi(GifRateText(m_strFrameRate));
         s->gifLoop = m_nLoopRow;
         s->gifLoopCount = m_nLoopCount;
     }
@@ -224,6 +242,7 @@ void CGifMakerDialog::FillTrackLists()
             text.Format(L"%f", rate);
             text.TrimRight(L'0');
             text.TrimRight(L'.');
+            text = GifRateText(text);
             rates->InsertString(0, text);
             m_nSourceRateRow = 0;
             if (rate <= kChosenRateBound) {
@@ -301,6 +320,16 @@ void CGifMakerDialog::OnHeightChange()
     ComboOf(IDC_GIF_WIDTH)->SetCurSel(ComboOf(IDC_GIF_HEIGHT)->GetCurSel());
 }
 
+void CGifMakerDialog::OnRateKillFocus()
+{
+    CString text;
+    GetDlgItemText(IDC_GIF_RATE, text);
+    const CString shown = GifRateText(text);
+    if (shown != text)
+        SetDlgItemText(IDC_GIF_RATE, shown);
+    m_strFrameRate = shown;
+}
+
 void CGifMakerDialog::OnLoopChange()
 {
     m_nLoopRow = ComboOf(IDC_GIF_LOOP)->GetCurSel();
@@ -325,7 +354,10 @@ int CGifMakerDialog::FillJobOptions(CJobOutputSettings& options)
         custom->Settings.Video.Width = _wtoi(m_strWidth);
         custom->Settings.Video.Height = _wtoi(m_strHeight);
         // Read as the frame-rate boxes of the format and preset dialogs read it: 29.97 is 30000/1001
-        // here as there.
+        // here as there. The box then shows the rate the GIF is made at.
+        m_strFrameRate = GifRateText(m_strFrameRate);
+        if (m_hWnd)
+            SetDlgItemText(IDC_GIF_RATE, m_strFrameRate);
         MediaRate rate = ParseFrameRateText(m_strFrameRate);
         if (rate.Num <= 0 || rate.Den <= 0)
             rate = {kFallbackRate, 1};

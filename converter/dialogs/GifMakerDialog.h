@@ -47,5 +47,7 @@ protected:
     void OnWidthChange();
     void OnHeightChange();
     void OnLoopChange();
+    // The rate typed is shown as the GIF takes it once the box is left.
+    void OnRateKillFocus();
     DECLARE_MESSAGE_MAP()
 };

@@ -160,6 +160,82 @@ TEST_F(FillOptionsTest, DvPixelFormatBelongsToTheNtscSizeOnly)
     EXPECT_NE(-1, args.Find(L"-s 720x576"));
 }
 
+// H.264, HEVC, VP9 and MPEG-2 encoders keep a 10-bit, 4:2:2, 4:4:4 or RGB picture as it is, in a
+// profile that browsers, phones and disc players refuse (and that the device profiles refuse to
+// encode); raw frames of such a picture cannot be stored in an AVI. Their outputs take the
+// codec's pixel format; an 8-bit 4:2:0 source, or one whose format the probe did not tell, keeps
+// its command line, and encoders that take nothing but 4:2:0 convert by themselves.
+TEST_F(FillOptionsTest, APictureThatPlayersRefuseIsWrittenInTheCodecsPixelFormat)
+{
+    const struct {
+        const wchar_t* format;
+        const wchar_t* preset;
+        const wchar_t* pixels;  // for the refused sources; null: none written
+    } cases[] = {
+        {L"VF_mp4", L"H.264", L"yuv420p"},         {L"VF_mp4.web", L"Auto", L"yuv420p"},
+        {L"VF_Apple.iPhone", L"Auto", L"yuv420p"}, {L"VF_Android", L"H.264 - 240p", L"yuv420p"},
+        {L"VF_ts", L"H.264", L"yuv420p"},          {L"VF_mp4", L"HEVC", L"yuv420p"},
+        {L"VF_webm", L"VP9", L"yuv420p"},          {L"VF_mpeg2", L"Auto", L"yuv420p"},
+        {L"VF_DVD", L"PAL - Low Quality", L"yuv420p"}, {L"VF_ts", L"MPEG-2", L"yuv420p"},
+        {L"VF_avi", L"Raw video", L"bgr24"},       {L"VF_flm", L"Auto", L"rgba"},
+        {L"VF_mp4", L"MPEG-4", nullptr},           {L"VF_webm", L"VP8", nullptr},
+    };
+    const wchar_t* refused[] = {L"yuv420p10le", L"yuv444p", L"yuv422p", L"yuv444p10le", L"rgb24", L"gray"};
+    const wchar_t* kept[] = {L"yuv420p", L"yuvj420p", L"nv12"};
+    CMediaStream a = Audio();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CStringA(CString(c.format) + L" " + c.preset).GetString());
+        CMediaFormat* format = Format(c.format);
+        ASSERT_TRUE(format != nullptr);
+        CMediaStream v = Video(640, 480);
+        Options.Reset();
+        const CString untold = Args(format, c.preset, &v, &a);
+        EXPECT_EQ(CString(c.format) == L"VF_flm", untold.Find(L"-pix_fmt") >= 0) << CStringA(untold).GetString();
+        for (const wchar_t* pixels : kept) {
+            v.PixelFormat = pixels;
+            Options.Reset();
+            EXPECT_STREQ(untold, Args(format, c.preset, &v, &a)) << CStringA(pixels).GetString();
+        }
+        for (const wchar_t* pixels : refused) {
+            v.PixelFormat = pixels;
+            Options.Reset();
+            const CString args = Args(format, c.preset, &v, &a);
+            EXPECT_STREQ(c.pixels ? c.pixels : L"", Options.PixelFormat) << CStringA(pixels).GetString();
+            if (!c.pixels) {
+                EXPECT_STREQ(untold, args) << CStringA(pixels).GetString();
+            }
+        }
+    }
+}
+
+// An audio file's cover is one still: it is repeated at a steady rate for the sound's length (or
+// the cut's) as a picture of its own; with no length told, the output takes the sound alone.
+TEST_F(FillOptionsTest, ACoverIsRepeatedForTheLengthOfTheSound)
+{
+    CMediaStream cover = Video(200, 200, 90000, 1, 0), a = Audio();
+    cover.AttachedPicture = 1;
+    cover.DurationInUs = 3030200;
+    a.DurationInUs = 3030204;
+    CMediaFormat* mp4 = Format(L"VF_mp4");
+    Options.Reset();
+    CString args = Args(mp4, L"H.264", &cover, &a);
+    for (LPCWSTR part : {L"-r 25/1", L"-filter:v \"loop=75:1:0,setpts=N*1/25/TB\"", L"-disposition:v 0", L"-t 0:00:03.030"})
+        EXPECT_NE(-1, args.Find(part)) << CStringA(part).GetString() << " in " << CStringA(args).GetString();
+    // A cut keeps its own length; a preset's rate is the still's.
+    Options.Reset();
+    Options.Input1Start = 1000;
+    Options.OutputDuration = 1000;
+    args = Args(Format(L"VF_3gp"), L"", &cover, &a);
+    EXPECT_NE(-1, args.Find(L"loop=14:1:0,setpts=N*1/15/TB")) << CStringA(args).GetString();
+    EXPECT_NE(-1, args.Find(L"-t 0:00:01.000")) << CStringA(args).GetString();
+
+    cover.DurationInUs = a.DurationInUs = 0;
+    Options.Reset();
+    args = Args(mp4, L"H.264", &cover, &a);
+    EXPECT_NE(-1, args.Find(L"-vn")) << CStringA(args).GetString();
+    EXPECT_EQ(-1, args.Find(L"loop=")) << CStringA(args).GetString();
+}
+
 TEST_F(FillOptionsTest, Mpeg1RaisesSlowSourcesTo20Fps)
 {
     CMediaFormat* mpeg1 = Format(L"VF_mpeg1");

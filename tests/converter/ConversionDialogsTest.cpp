@@ -580,7 +580,8 @@ TEST_F(StandInDialogs, TheGifMakerReadsAFrameRateTextAsTheFormatAndPresetDialogs
     // The rates of the NTSC family by the texts that name them, as the frame-rate boxes read them.
     EXPECT_EQ(CString(L"30000/1001"), Rate(L"29.97"));
     EXPECT_EQ(CString(L"24000/1001"), Rate(L"23.976"));
-    EXPECT_EQ(CString(L"60000/1001"), Rate(L"59.94"));
+    // Above what a GIF shows: the fastest it shows.
+    EXPECT_EQ(CString(L"50/1"), Rate(L"59.94"));
     // The row a 30000/1001 source gives the list.
     EXPECT_EQ(CString(L"30000/1001"), Rate(L"29.97003"));
     for (LPCWSTR text : {L"12.5", L"15", L"29.96", L"8"}) {
@@ -595,6 +596,59 @@ TEST_F(StandInDialogs, TheGifMakerReadsAFrameRateTextAsTheFormatAndPresetDialogs
         EXPECT_EQ(10 * custom->Settings.Video.RateDen, custom->Settings.Video.RateNum) << CStringA(text).GetString();
         EXPECT_GT(custom->Settings.Video.RateDen, 0);
     }
+}
+
+// A GIF's frame delays count hundredths of a second and viewers slow a delay below two of them
+// down to a tenth: the rate box never shows, offers or keeps more than 50 frames a second, and a
+// stored rate that gives none shows the rate that is used.
+TEST_F(StandInDialogs, TheGifMakersFrameRateStaysWithinWhatAGifShows)
+{
+    const struct {
+        int stored;
+        const wchar_t* shown;
+        int kept;
+    } cases[] = {{1000, L"50", 50}, {0, L"10", 10}, {-4, L"10", 10}, {12, L"12", 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_app->Settings().gifFrameRate = c.stored;
+        CGifMaker& dialog = Open<CGifMaker>(IDD_GIF_MAKER, L"-c gm " + Quoted(Stage().clip) + L" -ofolder " + Quoted(m_out));
+        EXPECT_EQ(CString(c.shown), WindowText(::GetDlgItem(dialog.m_hWnd, IDC_GIF_RATE)));
+        dialog.DestroyWindow();
+        m_open.clear();
+        m_dialogs.clear();
+        EXPECT_EQ(c.kept, m_app->Settings().gifFrameRate);
+    }
+
+    CGifMaker& dialog = Open<CGifMaker>(IDD_GIF_MAKER, L"-c gm " + Quoted(Stage().clip) + L" -ofolder " + Quoted(m_out));
+    HWND rates = ::GetDlgItem(dialog.m_hWnd, IDC_GIF_RATE);
+    CMediaPreset* custom = m_store->FindFormat(L"VF_gif")->FindPreset(L"Custom");
+    // Typed: the box shows what the GIF takes once the box is left, or once the GIF is started.
+    ::SetWindowTextW(rates, L"1000");
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GIF_RATE, CBN_KILLFOCUS), (LPARAM)rates);
+    EXPECT_EQ(CString(L"50"), WindowText(rates));
+    Shot(L"gif maker rate bounded", dialog.m_hWnd);
+    for (LPCWSTR typed : {L"75", L"60"}) {
+        ::SetWindowTextW(rates, typed);
+        EXPECT_TRUE(dialog.UpdateData(TRUE));
+        CJobOutputSettings options;
+        EXPECT_EQ(0, dialog.FillJobOptions(options));
+        EXPECT_EQ(50, custom->Settings.Video.RateNum) << CStringA(typed).GetString();
+        EXPECT_EQ(1, custom->Settings.Video.RateDen);
+        EXPECT_EQ(CString(L"50"), WindowText(rates));
+    }
+    // A source faster than a GIF shows offers the fastest rate it does.
+    const CString fast = m_out + L"\\sixty.mp4";
+    ASSERT_EQ(0, convtest::RunHidden(L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y -f lavfi"
+                                     L" -i testsrc=duration=1:size=64x48:rate=60 -c:v mpeg4 \"" + fast + L"\"", 60000));
+    EXPECT_EQ(0, dialog.CheckSourceMedia(fast));
+    ASSERT_TRUE(WaitForSource(dialog));
+    wchar_t first[64] = L"";
+    ::SendMessageW(rates, CB_GETLBTEXT, 0, (LPARAM)first);
+    EXPECT_STREQ(L"50", first);
+    dialog.DestroyWindow();
+    m_open.clear();
+    m_dialogs.clear();
+    EXPECT_EQ(50, m_app->Settings().gifFrameRate);
 }
 
 TEST_F(StandInDialogs, ThePresetListOpensWideEnoughForEveryNameAndTheBoxTipsACutOne)

@@ -224,6 +224,29 @@ TEST_F(ProbeJsonTest, VideoAspectFromTheDisplayRatioElseFromTheSampleRatio)
     }
 }
 
+// A converter must know a picture that an encoder would keep as it is (10 bits, 4:4:4) and an
+// audio file's cover, which is one still and no moving picture.
+TEST_F(ProbeJsonTest, PixelFormatAndAttachedStillAreRead)
+{
+    ASSERT_EQ(0, Parse(Doc("",
+                           "{\"codec_type\": \"audio\", \"disposition\": {\"default\": 1, \"attached_pic\": 0}}, "
+                           "{\"codec_type\": \"video\", \"codec_name\": \"png\", \"pix_fmt\": \"rgb24\","
+                           " \"disposition\": {\"attached_pic\": 1}}, "
+                           "{\"codec_type\": \"video\", \"pix_fmt\": \"yuv420p10le\", \"disposition\": {}}, " +
+                               std::string(kVideo25))));
+    ASSERT_EQ(4, m_record.GetStreamCount());
+    const char* formats[] = {"", "rgb24", "yuv420p10le", ""};
+    const int stills[] = {0, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(CString(formats[i]), m_record.GetStream(i)->PixelFormat) << "stream " << i;
+        EXPECT_EQ(stills[i], m_record.GetStream(i)->AttachedPicture) << "stream " << i;
+    }
+    for (const char* bad : {"\"disposition\": []", "\"disposition\": {\"attached_pic\": \"x\"}", "\"pix_fmt\": {}"}) {
+        m_record.Reset();
+        EXPECT_EQ(-1, Parse(Doc("", std::string("{\"codec_type\": \"video\", ") + bad + "}"))) << bad;
+    }
+}
+
 TEST_F(ProbeJsonTest, ContainerTagsFillTheMetadataWhateverTheirCase)
 {
     ASSERT_EQ(0, Parse(Doc("\"tags\": {\"TITLE\": \"  A title \", \"Album\": \"An album\","

@@ -1,0 +1,151 @@
+// Real conversions of the sources that phones and music files bring: pictures of 10 bits or of
+// full chroma (4:2:2, 4:4:4), and an audio file with its cover picture. The clips are made here.
+#include "JobTestFixtures.h"
+
+#include <vector>
+
+#include "conversion/MediaCatalog.h"
+#include "engine/MediaInfo.h"
+
+namespace convtest {
+namespace {
+
+// A clip made by the encoder's own program into the stage's clip folder; empty when it fails.
+CString MakeClip(const CString& name, const CString& arguments)
+{
+    const CString path = GetStage().clips + L"\\" + name;
+    const CString line = L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y " + arguments + L" \"" + path + L"\"";
+    return RunHidden(line, 120000) == 0 ? path : CString();
+}
+
+// Three seconds of sound with a PNG cover attached, as a tagged MP3 carries it.
+CString CoverClip()
+{
+    static CString clip;
+    if (clip.IsEmpty())
+        clip = MakeClip(L"song with cover.mp3",
+                        L"-f lavfi -i sine=frequency=440:duration=3 -f lavfi -i testsrc=size=200x200:rate=1:duration=1"
+                        L" -map 0:a -map 1:v -frames:v 1 -c:a libmp3lame -c:v png -disposition:v attached_pic"
+                        L" -id3v2_version 3");
+    return clip;
+}
+
+// An output name of its own for each job of a test.
+CString NameOf(LPCWSTR tag, size_t index)
+{
+    CString name;
+    name.Format(L"%s %d", tag, (int)index);
+    return name;
+}
+
+void FinishAll(std::vector<std::unique_ptr<JobRun>>& runs)
+{
+    std::vector<CNotifyWindow*> windows;
+    for (auto& run : runs)
+        windows.push_back(&run->window);
+    ASSERT_TRUE(PumpUntilFinished(windows, 300000));
+}
+
+using SourceKindsJobTest = RealJobTest;
+
+// A phone's 10-bit picture or a 4:4:4 one keeps its format in an H.264, HEVC, VP9 or MPEG-2
+// encoder, in profiles that most players refuse (and that the device profiles cannot encode at
+// all); raw frames of it cannot be stored in an AVI. The outputs are 8-bit 4:2:0.
+TEST_F(SourceKindsJobTest, PicturesOfMoreBitsOrFullerChromaBecomeWhatPlayersPlay)
+{
+    REQUIRE_STAGE();
+    const struct {
+        const wchar_t* format;
+        const wchar_t* preset;
+        const wchar_t* pixels;
+    } outputs[] = {
+        {L"VF_mp4", L"H.264", L"yuv420p"},         {L"VF_mp4.web", L"Auto", L"yuv420p"},
+        {L"VF_Apple.iPhone", L"Auto", L"yuv420p"}, {L"VF_Android", L"H.264 - 240p", L"yuv420p"},
+        {L"VF_mp4", L"HEVC", L"yuv420p"},          {L"VF_webm", L"VP9", L"yuv420p"},
+        {L"VF_mpeg2", L"Auto", L"yuv420p"},        {L"VF_avi", L"Raw video", L"bgr24"},
+    };
+    for (const wchar_t* pixels : {L"yuv420p10le", L"yuv444p", L"yuv422p", L"yuv444p10le"}) {
+        SCOPED_TRACE(CStringA(pixels).GetString());
+        const CString source = MakeClip(CString(L"picture ") + pixels + L".mp4",
+                                        L"-f lavfi -i testsrc=duration=1:size=160x120:rate=25 -f lavfi -i sine=duration=1"
+                                        L" -c:v libx264 -pix_fmt " + CString(pixels) + L" -c:a aac -shortest");
+        ASSERT_FALSE(source.IsEmpty());
+        CMediaInfoRecord probed;
+        ASSERT_EQ(0, probed.Probe(source, nullptr));
+        ASSERT_EQ(1, (int)probed.VideoStreams.GetSize());
+        EXPECT_STREQ(pixels, probed.VideoStreams[0]->PixelFormat);
+
+        std::vector<std::unique_ptr<JobRun>> runs;
+        for (const auto& o : outputs)
+            runs.push_back(Start(source, o.format, o.preset, NameOf(pixels, runs.size())));
+        FinishAll(runs);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(CStringA(CString(outputs[i].format) + L" " + outputs[i].preset).GetString());
+            const CMediaConvertJob& job = runs[i]->listener.Job;
+            ASSERT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(runs[i]->listener.LastDetail()).GetString();
+            ASSERT_EQ(1, (int)job.Target.MediaInfo.VideoStreams.GetSize());
+            EXPECT_STREQ(outputs[i].pixels, job.Target.MediaInfo.VideoStreams[0]->PixelFormat);
+        }
+    }
+}
+
+// An audio file's cover is one still, marked as the file's picture: a container that takes it so
+// refuses any other codec, and one that does not shows one frame at the start. A video output
+// shows the cover for the whole sound; an audio output takes the sound alone.
+TEST_F(SourceKindsJobTest, AnAudioFilesCoverIsThePictureOfTheWholeVideoAndNoPartOfTheSound)
+{
+    REQUIRE_STAGE();
+    const CString source = CoverClip();
+    ASSERT_FALSE(source.IsEmpty());
+    CMediaInfoRecord probed;
+    ASSERT_EQ(0, probed.Probe(source, nullptr));
+    ASSERT_EQ(1, (int)probed.VideoStreams.GetSize());
+    EXPECT_EQ(1, probed.VideoStreams[0]->AttachedPicture);
+
+    // Every format the lists show, with its first preset, and two for devices.
+    std::vector<CMediaFormat*> formats;
+    for (INT_PTR c = 0; c < 2; ++c)
+        for (INT_PTR f = 0; f < Store.Categories[c]->Formats.GetSize(); ++f)
+            if (!(Store.Categories[c]->Formats[f]->Flags & CATALOG_HIDDEN))
+                formats.push_back(Store.Categories[c]->Formats[f]);
+    formats.push_back(Store.FindFormat(L"VF_Apple.iPhone"));
+    formats.push_back(Store.FindFormat(L"VF_avi.devices"));
+    std::vector<std::unique_ptr<JobRun>> runs;
+    for (CMediaFormat* format : formats)
+        runs.push_back(Start(source, format->Id, L"", NameOf(L"cover", runs.size())));
+    FinishAll(runs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(CStringA(formats[i]->Id).GetString());
+        const CMediaConvertJob& job = runs[i]->listener.Job;
+        EXPECT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(runs[i]->listener.LastDetail()).GetString();
+        if (job.Status.Result != JOB_RESULT_COMPLETED)
+            continue;
+        const CMediaInfoRecord& out = job.Target.MediaInfo;
+        EXPECT_NEAR(3.0, out.DurationInUs / 1e6, 0.5);
+        if (!(formats[i]->Flags & FORMAT_VIDEO)) {
+            EXPECT_EQ(0, (int)out.VideoStreams.GetSize());
+            continue;
+        }
+        ASSERT_EQ(1, (int)out.VideoStreams.GetSize());
+        const CMediaStream* picture = out.VideoStreams[0];
+        EXPECT_EQ(0, picture->AttachedPicture);
+        // More than the one frame at the start: the picture lasts (as many frames as the sound
+        // takes, or a GIF's one frame that shows for the whole length).
+        __int64 frames = picture->Frames;
+        if (frames == 0) {
+            CProbeTool counter;
+            counter.SetPath(GetStage().probe);
+            counter.m_options.CountFrames = 1;
+            CMediaInfoRecord counted;
+            if (counter.Probe(job.Target.Path, counted, nullptr) == 0 && !counted.VideoStreams.IsEmpty())
+                frames = counted.VideoStreams[0]->Frames;
+        }
+        EXPECT_TRUE(frames > 25 || (formats[i]->Id == L"VF_gif" && frames >= 1)) << frames << " frames";
+        if (formats[i]->Flags & FORMAT_AUDIO) {
+            EXPECT_EQ(1, (int)out.AudioStreams.GetSize());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace convtest
