@@ -29,6 +29,11 @@ void CPlayerCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOO
 {
     if (!bFlag && pszParam && *pszParam) {
         CString path = pszParam;
+        // Other programs hand a local file over as its "file:" address; one that names no file
+        // stays as it was given.
+        CString local;
+        if (playerfiles::FileUrlToPath(path, local) && !local.IsEmpty())
+            path = local;
         if (!PathIsURLW(path)) {
             // A relative path means the folder the program was started in; the long form only
             // exists for what is on disk, so anything else stays as it was given.

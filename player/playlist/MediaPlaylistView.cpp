@@ -810,9 +810,14 @@ int CMediaPlaylistView::OpenAddress(LPCWSTR address)
 {
     if (!address || !*address)
         return 0;
+    // A file's address, as other programs hand one over, is that file.
+    CString local;
+    const bool fileAddress = playerfiles::FileUrlToPath(address, local);
+    if (fileAddress && !local.IsEmpty())
+        return OpenAddress(local);
     if (IsPlaylistFile(address) && IsExistingFile(address))
         return OpenPlaylist(address, 1, 1) > 0 ? 1 : 0;
-    if (CMediaItemListWnd::IsImageFile(address)) {
+    if (fileAddress || CMediaItemListWnd::IsImageFile(address)) {
         CString text;
         text.Format(L"Cannot open URL:\n%s", address);
         AfxMessageBox(text);

@@ -157,6 +157,18 @@ bool IsPossibleEntry(const CString& line)
     return IsMediaFileName(line);
 }
 
+// The entry a line of a plain list (or a value of a PLS list) names, made absolute against the
+// list's folder; empty when it names none. A "file:" address is the local file it names.
+CString EntryOfLine(const CString& line, const CString& folder)
+{
+    CString text = line;
+    if (FileUrlToPath(line, text) && text.IsEmpty())
+        return CString();
+    if (!IsPossibleEntry(text))
+        return CString();
+    return ResolveEntry(text, folder);
+}
+
 // Text files hold no NUL character: a list that does is some other file under a list's name.
 bool HoldsNul(const CString& text)
 {
@@ -198,9 +210,10 @@ int CM3uPlaylistFormat::Load(const wchar_t* path, CPlaylistData& playlist)
             CString line = text.Mid(start, end - start);
             start = end + 1;
             line.Trim();
-            if (line.IsEmpty() || line[0] == L'#' || !IsPossibleEntry(line))
+            if (line.IsEmpty() || line[0] == L'#')
                 continue;
-            if (!playlist.AddPath(ResolveEntry(line, folder)))
+            const CString entry = EntryOfLine(line, folder);
+            if (!entry.IsEmpty() && !playlist.AddPath(entry))
                 return -1;
         }
         return 0;
@@ -252,10 +265,9 @@ int CPlsPlaylistFormat::Load(const wchar_t* path, CPlaylistData& playlist)
                 entries[n] = Unquoted(line.Mid(eq + 1));
         }
         CString folder = GetParentFolder(file);
-        for (const auto& entry : entries) {
-            if (entry.second.IsEmpty() || !IsPossibleEntry(entry.second))
-                continue;
-            if (!playlist.AddPath(ResolveEntry(entry.second, folder)))
+        for (const auto& value : entries) {
+            const CString entry = value.second.IsEmpty() ? CString() : EntryOfLine(value.second, folder);
+            if (!entry.IsEmpty() && !playlist.AddPath(entry))
                 return -1;
         }
         return 0;

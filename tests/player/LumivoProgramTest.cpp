@@ -31,13 +31,16 @@ TEST(PlayerCommandLine, PathsAreMadeWholeAndAddressesKeptAsGiven)
     info.ParseParam(L"x", TRUE, FALSE);
     info.ParseParam(L"clip.mp4", FALSE, FALSE);
     info.ParseParam(L"http://example.com/a b.mp4", FALSE, FALSE);
-    info.ParseParam(L"missing.mp4", FALSE, TRUE);
+    info.ParseParam(L"missing.mp4", FALSE, FALSE);
+    info.ParseParam(FileAddressOf(file), FALSE, TRUE);
     SetCurrentDirectoryW(current);
 
-    ASSERT_EQ(3, (int)info.paths.GetSize()) << "flags are no paths";
+    ASSERT_EQ(4, (int)info.paths.GetSize()) << "flags are no paths";
     EXPECT_EQ(0, info.paths[0].CompareNoCase(GetLongPath(file))) << CStringA(info.paths[0]).GetString();
     EXPECT_STREQ(L"http://example.com/a b.mp4", info.paths[1]) << "an address stays as it is";
     EXPECT_EQ(0, info.paths[2].CompareNoCase(folder + L"\\missing.mp4")) << "a missing file stays, made absolute";
+    EXPECT_EQ(0, info.paths[3].CompareNoCase(GetLongPath(file))) << "a file's address is that file: "
+                                                               << CStringA(info.paths[3]).GetString();
     EXPECT_EQ(CCommandLineInfo::FileOpen, info.m_nShellCommand);
 
     CPlayerCommandLineInfo flagsOnly;
