@@ -21,8 +21,8 @@ protected:
         m_app.reset(new CPlayerTestApp);
         m_folder = MakeAwkwardFolder(L"playlist");
         ASSERT_FALSE(m_folder.IsEmpty());
-        // The settings as a start of the program leaves them (the profile is empty): bare names
-        // of a plain list are media files by the extensions of their file-type table.
+        // The settings as a start of the program leaves them (the profile is empty), with the
+        // file-type table of the kinds the player is associated with.
         m_app->Settings().LoadSettings();
         m_app->Settings().tempFolder = m_folder + L"\\Thumbs";
     }
@@ -625,6 +625,48 @@ TEST_F(PlaylistFiles, PlainListsTakeOnlyLinesThatCanNameAFileOrAnAddress)
     ASSERT_TRUE(WriteBytes(pls, "[playlist]\r\nNumberOfEntries=3\r\nFile1=" + prose.substr(0, 40) +
                                 "\r\nFile2=!\r\nFile3=Remember: nobody\r\n"));
     EXPECT_EQ(std::vector<CString>{}, PathsIn(pls));
+}
+
+// A list beside an album or a folder of clips names its files by their bare names: each is an entry
+// when its kind is one the tools play, or when a file of that name lies beside the list, whatever
+// the extension; the same in a folder below it and in the values of a PLS list.
+TEST_F(PlaylistFiles, BareNamesOfMediaFilesAreEntries)
+{
+    const std::vector<CString> names = {L"01 - Intro.flac", L"clip.mkv",  L"track.m4a",  L"talk.opus",
+                                        L"show.ts",         L"cam.MTS",   L"old.mpeg",   L"phone.m4v",
+                                        L"live.mka",        L"tune.wv",   L"Track 07.aiff"};
+    std::string m3u = "#EXTM3U\r\n", pls = "[playlist]\r\nNumberOfEntries=" + std::to_string(names.size()) + "\r\n";
+    std::vector<CString> entries;
+    for (size_t i = 0; i < names.size(); ++i) {
+        m3u += "#EXTINF:-1,Artist - Title\r\n" + Utf8(names[i]) + "\r\n";
+        pls += "File" + std::to_string(i + 1) + "=" + Utf8(names[i]) + "\r\n";
+        entries.push_back(PathOf(names[i]));
+    }
+    ASSERT_TRUE(WriteBytes(PathOf(L"album.m3u"), m3u + "Disc 2/01 - Intro.flac\r\n"));
+    std::vector<CString> withFolder = entries;
+    withFolder.push_back(PathOf(L"Disc 2\\01 - Intro.flac"));
+    EXPECT_EQ(withFolder, PathsIn(PathOf(L"album.m3u")));
+    ASSERT_TRUE(WriteBytes(PathOf(L"album.pls"), pls));
+    EXPECT_EQ(entries, PathsIn(PathOf(L"album.pls")));
+
+    // Every kind of media the player can be made to open is read from a list as well.
+    std::string kinds;
+    std::vector<CString> typed;
+    for (int i = 0; i < m_app->Settings().fileTypes.GetSize(); ++i) {
+        const CString ext = m_app->Settings().fileTypes[i]->extension;
+        if (!IsPlaylistFile(L"x" + ext)) {
+            kinds += "clip" + Utf8(ext) + "\n";
+            typed.push_back(PathOf(L"clip" + ext));
+        }
+    }
+    ASSERT_GE(typed.size(), 20u);
+    ASSERT_TRUE(WriteBytes(PathOf(L"kinds.m3u"), kinds));
+    EXPECT_EQ(typed, PathsIn(PathOf(L"kinds.m3u")));
+
+    // A name of no known kind is an entry when its file is there, and only then.
+    ASSERT_TRUE(WriteBytes(PathOf(L"Concert 2019.rec"), "x"));
+    ASSERT_TRUE(WriteBytes(PathOf(L"odd.m3u"), "Concert 2019.rec\r\nconcert 2019.REC\r\nRehearsal.rec\r\n"));
+    EXPECT_EQ((std::vector<CString>{PathOf(L"Concert 2019.rec"), PathOf(L"concert 2019.REC")}), PathsIn(PathOf(L"odd.m3u")));
 }
 
 // Other players write a list's local files as "file:" addresses: each is read as the file it names,
