@@ -149,9 +149,7 @@ void CPlaylistView::OnInitialUpdate()
     CMediaPlaylistView::OnInitialUpdate();
     bool& first = PlayerFirstOpenFlag();
     if (first) {
-        CPlayerSettings* s = GetPlayerSettings();
-        if (s && s->loadLastPlaylist)
-            OpenDefaultPlaylist();
+        StartOnLastPlaylist();
     } else if (CDocument* doc = GetDocument()) {
         // A new document has no path: nothing to open then.
         if (!doc->GetPathName().IsEmpty())
