@@ -3,6 +3,8 @@
 
 #include <shlwapi.h>
 
+#include <vector>
+
 #include "engine/SystemHelpers.h"
 #include "engine/ToolProcess.h"
 #include "framework/CmdUI.h"
@@ -19,16 +21,17 @@
 #include "toolkit/AboutDlg.h"
 #include "toolkit/UpdateCheck.h"
 
-namespace {
-
-}  // namespace
-
 // Command line -------------------------------------------------------------------------------------------
 
 void CPlayerCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLast)
 {
     if (!bFlag && pszParam && *pszParam) {
         CString path = pszParam;
+        // Other programs hand a local file over as its "file:" address; one that names no file
+        // stays as it was given.
+        CString local;
+        if (playerfiles::FileUrlToPath(path, local) && !local.IsEmpty())
+            path = local;
         if (!PathIsURLW(path)) {
             // A relative path means the folder the program was started in; the long form only
             // exists for what is on disk, so anything else stays as it was given.
@@ -127,17 +130,10 @@ int CPlayerApp::ProcessCommandLineFiles(CPlayerCommandLineInfo& info)
         return 0;
     CMediaPlaylistView* view = GetPlayerWindows().playlistView;
     if (!PlayerFirstOpenFlag() && view) {
-        int sum = 0;
-        {
-            CPlaylistEditGuard guard(view, 1);
-            view->RemoveAllItems();
-            for (INT_PTR i = 0; i < info.paths.GetSize(); ++i) {
-                const CString& path = info.paths[i];
-                sum += IsExistingFolder(path) ? view->AddFolder(path, L"*", 1) : view->AddPath(path);
-            }
-            if (sum > 0)
-                view->m_nAwaitedIndex = 0;
-        }
+        std::vector<CString> paths;
+        for (INT_PTR i = 0; i < info.paths.GetSize(); ++i)
+            paths.push_back(info.paths[i]);
+        view->OpenStartPaths(paths);
         view->UpdateItemCountDisplay();
     }
     PlayerFirstOpenFlag() = false;

@@ -21,8 +21,9 @@ const UINT WM_INSERT_LOADED_ENTRY = WM_USER + 914;
 const UINT WM_CONTAINS_PATH = WM_USER + 915;
 // Sent by InsertItem called off the user-interface thread: lParam the item; InsertItem's result.
 const UINT WM_INSERT_ITEM = WM_USER + 916;
-// Posted by the load thread when an address of Open URL could not be opened.
-const UINT WM_OPEN_FAILED = WM_USER + 917;
+// Posted when there is something to tell the user that was found where no message box may be
+// shown (the load thread, the start before the window shows): the view tells it.
+const UINT WM_TELL_USER = WM_USER + 917;
 // Sent by the load thread: lParam a run of playlist entries that need no probe, in their order;
 // 0 (the list took those it did not refuse) or CMediaPlaylistView::kLoadStopped (the window
 // closes: the run goes back to the queue).

@@ -68,7 +68,7 @@ int ReadUsablePlaylist(LPCWSTR path, CPlaylistData& playlist)
     return read == PLAYLIST_READ && playlist.GetCount() == 0 ? PLAYLIST_EMPTY : read;
 }
 
-void TellUnreadablePlaylist(LPCWSTR path, int reason)
+CString UnusablePlaylistText(LPCWSTR path, int reason)
 {
     CString text;
     if (reason == PLAYLIST_UNREADABLE)
@@ -77,7 +77,12 @@ void TellUnreadablePlaylist(LPCWSTR path, int reason)
         text.Format(L"\"%s\"\n\nholds no playlist entries.", path);
     else
         text.Format(L"\"%s\"\n\nis not a valid playlist file.", path);
-    AfxMessageBox(text);
+    return text;
+}
+
+void TellUnreadablePlaylist(LPCWSTR path, int reason)
+{
+    AfxMessageBox(UnusablePlaylistText(path, reason));
 }
 
 // A file that cannot be read moved out of the way under a name of its own beside it; that name,
@@ -166,7 +171,7 @@ BEGIN_MESSAGE_MAP(CMediaPlaylistView, CView)
     ON_MESSAGE(WM_INSERT_LOADED_ENTRY, OnInsertLoadedEntry)
     ON_MESSAGE(WM_INSERT_LOADED_RUN, OnInsertLoadedRun)
     ON_MESSAGE(WM_INSERT_ITEM, OnInsertItem)
-    ON_MESSAGE(WM_OPEN_FAILED, OnOpenFailed)
+    ON_MESSAGE(WM_TELL_USER, OnTellUser)
     ON_MESSAGE(WM_CONTAINS_PATH, OnContainsPath)
     ON_MESSAGE(WM_GET_THUMBNAIL_ITEM, OnGetItemForThumbnail)
     ON_MESSAGE(WM_THUMBNAIL_MADE, OnThumbnailMade)
@@ -182,6 +187,7 @@ CMediaPlaylistView::CMediaPlaylistView()
       m_pLoadThread(nullptr),
       m_pUpdateThreads{nullptr, nullptr},
       m_nEditDepth(0),
+      m_bAwaitingStart(false),
       m_bKeepDefaultPlaylist(false),
       m_bInsertRun(false),
       m_bRunAnnounced(false)
@@ -267,7 +273,8 @@ void CMediaPlaylistView::OnDestroy()
 int CMediaPlaylistView::SaveDefaultPlaylist(DWORD* error)
 {
     CPlayerSettings* s = GetPlayerSettings();
-    if (!s || !m_pItems || !s->loadLastPlaylist || m_bKeepDefaultPlaylist)
+    // Paths of the start that have given nothing yet may give nothing at all.
+    if (!s || !m_pItems || !s->loadLastPlaylist || m_bKeepDefaultPlaylist || m_bAwaitingStart)
         return 0;
     return SavePlaylist(s->GetDefaultPlaylistPath(), 0, 0, error);
 }
@@ -325,6 +332,7 @@ int CMediaPlaylistView::InsertItem(CMediaItem* item)
     if (!m_bInsertRun)
         UpdateItemCountDisplay();
     m_nModified = 1;
+    m_bAwaitingStart = false;
     // The thumbnail threads follow the load thread from its first item on, so the pictures come
     // while the rest is still being probed. Inside an edit its end starts them.
     if (m_nEditDepth == 0 && !m_nClosing && !AreThumbnailsRunning() && m_pLoadThread)
@@ -399,19 +407,26 @@ LRESULT CMediaPlaylistView::OnInsertLoadedRun(WPARAM, LPARAM lParam)
     return 0;
 }
 
-LRESULT CMediaPlaylistView::OnOpenFailed(WPARAM, LPARAM)
+void CMediaPlaylistView::TellLater(const std::vector<CString>& texts)
 {
-    std::vector<CString> failed;
+    if (texts.empty())
+        return;
     EnterCriticalSection(&m_pendingLock);
-    failed.swap(m_failedOpens);
+    m_untold.insert(m_untold.end(), texts.begin(), texts.end());
+    LeaveCriticalSection(&m_pendingLock);
+    ::PostMessageW(m_hWnd, WM_TELL_USER, 0, 0);
+}
+
+LRESULT CMediaPlaylistView::OnTellUser(WPARAM, LPARAM)
+{
+    std::vector<CString> texts;
+    EnterCriticalSection(&m_pendingLock);
+    texts.swap(m_untold);
     LeaveCriticalSection(&m_pendingLock);
     if (m_nClosing)
         return 0;
-    for (const CString& address : failed) {
-        CString text;
-        text.Format(L"Cannot open URL:\n%s", address.GetString());
+    for (const CString& text : texts)
         AfxMessageBox(text);
-    }
     return 0;
 }
 
@@ -474,6 +489,8 @@ void CMediaPlaylistView::RemoveAllItems()
     LeaveCriticalSection(&m_pendingLock);
     m_nAwaitedIndex = -1;
     m_nLastItem = -1;
+    m_bAwaitingStart = false;
+    m_startUntold.clear();
     Items().DeleteAllMediaItems();
     UpdateItemCountDisplay();
     m_nModified = 1;
@@ -564,7 +581,8 @@ int CMediaPlaylistView::AddPath(LPCWSTR path)
     return QueuePath(path) == 0 ? 1 : 0;
 }
 
-std::vector<CString> CMediaPlaylistView::WithoutUselessPlaylists(const std::vector<CString>& paths)
+std::vector<CString> CMediaPlaylistView::WithoutUselessPlaylists(const std::vector<CString>& paths,
+                                                                  std::vector<CString>* told)
 {
     std::vector<CString> usable;
     for (const CString& path : paths) {
@@ -572,7 +590,10 @@ std::vector<CString> CMediaPlaylistView::WithoutUselessPlaylists(const std::vect
             CPlaylistData playlist(1);
             const int read = ReadUsablePlaylist(path, playlist);
             if (read != PLAYLIST_READ) {
-                TellUnreadablePlaylist(path, read);
+                if (told)
+                    told->push_back(UnusablePlaylistText(path, read));
+                else
+                    TellUnreadablePlaylist(path, read);
                 continue;
             }
         }
@@ -642,10 +663,9 @@ int CMediaPlaylistView::LoadPendingEntry(CPendingEntry& entry, const volatile in
             return kLoadStopped;
         if (result != PROBE_DONE) {
             if (entry.replaces) {
-                EnterCriticalSection(&m_pendingLock);
-                m_failedOpens.push_back(entry.path);
-                LeaveCriticalSection(&m_pendingLock);
-                ::PostMessageW(m_hWnd, WM_OPEN_FAILED, 0, 0);
+                CString text;
+                text.Format(L"Cannot open URL:\n%s", entry.path.GetString());
+                TellLater({text});
             }
             return -1;
         }
@@ -773,6 +793,13 @@ int CMediaPlaylistView::OpenDefaultPlaylist()
     return ReplaceWithPlaylist(path, playlist, 0, 0);
 }
 
+void CMediaPlaylistView::StartOnLastPlaylist()
+{
+    CPlayerSettings* s = GetPlayerSettings();
+    if (s && s->loadLastPlaylist)
+        OpenDefaultPlaylist();
+}
+
 int CMediaPlaylistView::ReplaceWithPlaylist(LPCWSTR path, CPlaylistData& playlist, int playFirst, int addToRecent)
 {
     CPlaylistEditGuard guard(this, 1);
@@ -814,9 +841,14 @@ int CMediaPlaylistView::OpenAddress(LPCWSTR address)
 {
     if (!address || !*address)
         return 0;
+    // A file's address, as other programs hand one over, is that file.
+    CString local;
+    const bool fileAddress = playerfiles::FileUrlToPath(address, local);
+    if (fileAddress && !local.IsEmpty())
+        return OpenAddress(local);
     if (IsPlaylistFile(address) && IsExistingFile(address))
         return OpenPlaylist(address, 1, 1) > 0 ? 1 : 0;
-    if (CMediaItemListWnd::IsImageFile(address)) {
+    if (fileAddress || CMediaItemListWnd::IsImageFile(address)) {
         CString text;
         text.Format(L"Cannot open URL:\n%s", address);
         AfxMessageBox(text);
@@ -926,6 +958,16 @@ void CMediaPlaylistView::ResumeLoadThread()
     if (m_pLoadThread || m_nClosing || !m_hWnd)
         return;
     if (GetPendingCount() == 0) {
+        if (m_bAwaitingStart && Items().GetMediaItemCount() == 0) {
+            // Everything the start's paths gave was dropped.
+            m_bAwaitingStart = false;
+            std::vector<CString> texts;
+            texts.swap(m_startUntold);
+            StartOnLastPlaylist();
+            UpdateItemCountDisplay();
+            TellLater(texts);
+            return;
+        }
         StartUpdateThreads();
         return;
     }

@@ -79,9 +79,21 @@ public:
     // A playlist file is merged at once; anything else is queued: 1 queued, 0 refused.
     int AddPath(LPCWSTR path);
     // The paths the user chose or dropped without the playlist files among them that cannot be
-    // read or name no entry; the user is told of each of those. Read before anything is removed, so
-    // that a choice of nothing usable leaves the playlist as it was.
-    std::vector<CString> WithoutUselessPlaylists(const std::vector<CString>& paths);
+    // read or name no entry; the user is told of each of those (at once, or with 'told' given, by
+    // the texts added to it). Read before anything is removed, so that a choice of nothing usable
+    // leaves the playlist as it was.
+    std::vector<CString> WithoutUselessPlaylists(const std::vector<CString>& paths,
+                                                 std::vector<CString>* told = nullptr);
+    // The paths of the program's command line in place of the (still empty) playlist; the first
+    // entry plays once it is in. Paths that give nothing never cost the last playlist: once nothing
+    // at all came of them (at once, or when the load thread has dropped all it was given), each is
+    // said and the last playlist is opened as a start without paths opens it; and until something
+    // came, a close does not write over it. The number of entries queued.
+    int OpenStartPaths(const std::vector<CString>& paths);
+    // What a start without paths opens: the last playlist, when the settings keep it.
+    void StartOnLastPlaylist();
+    // Texts for the window's thread to tell, in their order, once it is free to.
+    void TellLater(const std::vector<CString>& texts);
     // Files whose names pass the ';'-separated patterns, through AddPath: the paths accepted.
     int AddFolder(LPCWSTR folder, LPCWSTR filter, int recurse);
     // -1 for an image file, else queued: 0.
@@ -177,7 +189,7 @@ protected:
     LRESULT OnInsertLoadedEntry(WPARAM, LPARAM lParam);
     LRESULT OnInsertLoadedRun(WPARAM, LPARAM lParam);
     LRESULT OnInsertItem(WPARAM, LPARAM lParam);
-    LRESULT OnOpenFailed(WPARAM, LPARAM);
+    LRESULT OnTellUser(WPARAM, LPARAM);
     LRESULT OnContainsPath(WPARAM, LPARAM lParam);
     LRESULT OnGetItemForThumbnail(WPARAM wParam, LPARAM);
     LRESULT OnThumbnailMade(WPARAM wParam, LPARAM lParam);
@@ -187,12 +199,17 @@ protected:
     CPlaylistItemWnd m_wndItems;
     CMediaPlaylistLink* m_pItems;
     std::deque<CPendingEntry> m_pending;
-    // Addresses of Open URL that could not be opened, for the window's thread to tell.
-    std::vector<CString> m_failedOpens;
+    // What the window's thread is to tell (WM_TELL_USER): addresses of Open URL that could not be
+    // opened, and what the start's paths gave.
+    std::vector<CString> m_untold;
     CRITICAL_SECTION m_pendingLock;
     CMediaLoadThread* m_pLoadThread;
     CMediaUpdateThread* m_pUpdateThreads[2];
     int m_nEditDepth;
+    // While the start's paths are all the playlist has and none of them is in yet: what is said of
+    // them when none comes in.
+    bool m_bAwaitingStart;
+    std::vector<CString> m_startUntold;
     // The default playlist read at start-up could not be read nor set aside: it is not overwritten.
     bool m_bKeepDefaultPlaylist;
     // Set while a run of inserts goes in: it is laid out and counted once, at its end, and

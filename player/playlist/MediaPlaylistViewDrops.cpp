@@ -1,8 +1,10 @@
-// CMediaPlaylistView: files dropped on the view or on the frame, and files handed over by message;
-// where they land decides whether they are added or replace the playlist.
+// CMediaPlaylistView: files dropped on the view or on the frame, files handed over by message (where
+// they land decides whether they are added or replace the playlist), and the paths of the program's
+// command line.
 #include "player/playlist/MediaPlaylistView.h"
 
 #include <shellapi.h>
+#include <shlwapi.h>
 
 #include <vector>
 
@@ -13,6 +15,21 @@ namespace {
 
 // Set while SendDroppedFiles hands this thread's own drop handle over.
 thread_local bool t_handingOverDrop = false;
+
+// What the user is told of a path of the command line when nothing came of the start.
+CString NothingFromText(const CString& path, bool folder, bool missing)
+{
+    CString text;
+    if (folder)
+        text.Format(L"\"%s\"\n\nholds no playlist entries.", path.GetString());
+    else if (missing)
+        text.Format(L"\"%s\"\n\ndoes not exist.", path.GetString());
+    else if (PathIsURLW(path))
+        text.Format(L"Cannot open URL:\n%s", path.GetString());
+    else
+        text.Format(L"\"%s\"\n\nis not a valid video or audio file.", path.GetString());
+    return text;
+}
 
 }  // namespace
 
@@ -44,6 +61,40 @@ int CMediaPlaylistView::AddDroppedFiles(HDROP drop, bool replace)
     if (replace && accepted > 0)
         m_nAwaitedIndex = 0;
     return accepted;
+}
+
+int CMediaPlaylistView::OpenStartPaths(const std::vector<CString>& given)
+{
+    // The start's window is not shown yet: what is to be said waits for it.
+    std::vector<CString> told;
+    const std::vector<CString> paths = WithoutUselessPlaylists(given, &told);
+    std::vector<CString> nothingFrom;
+    int sum = 0;
+    {
+        CPlaylistEditGuard guard(this, 1);
+        RemoveAllItems();
+        for (const CString& path : paths) {
+            const bool folder = IsExistingFolder(path);
+            // A file that is not there gives nothing, as the load thread would find.
+            const bool missing = !folder && !PathIsURLW(path) && !IsExistingFile(path);
+            if (folder)
+                sum += AddFolder(path, L"*", 1);
+            else if (!missing)
+                sum += AddPath(path);
+            nothingFrom.push_back(NothingFromText(path, folder, missing));
+        }
+        if (sum > 0) {
+            m_nAwaitedIndex = 0;
+            m_bAwaitingStart = true;
+            m_startUntold = nothingFrom;
+        }
+    }
+    if (sum == 0) {
+        StartOnLastPlaylist();
+        told.insert(told.end(), nothingFrom.begin(), nothingFrom.end());
+    }
+    TellLater(told);
+    return sum;
 }
 
 void CMediaPlaylistView::OnDropFiles(HDROP hDropInfo)

@@ -18,6 +18,7 @@
 #include "player/playback/ItemCommands.h"
 #include "player/playback/PlayView.h"
 #include "player/playlist/PlayDoc.h"
+#include "player/playlistfiles/PlayerFiles.h"
 #include "player/playlistfiles/PlaylistFormat.h"
 #include "player/settings/PlayerSettings.h"
 #include "toolkit/OCFileDialog.h"
@@ -148,9 +149,7 @@ void CPlaylistView::OnInitialUpdate()
     CMediaPlaylistView::OnInitialUpdate();
     bool& first = PlayerFirstOpenFlag();
     if (first) {
-        CPlayerSettings* s = GetPlayerSettings();
-        if (s && s->loadLastPlaylist)
-            OpenDefaultPlaylist();
+        StartOnLastPlaylist();
     } else if (CDocument* doc = GetDocument()) {
         // A new document has no path: nothing to open then.
         if (!doc->GetPathName().IsEmpty())
@@ -291,8 +290,12 @@ void CPlaylistView::OnAddUrls()
         return;
     {
         CPlaylistEditGuard guard(this, 0);
-        for (const CString& url : urls)
-            AddPath(url);
+        for (const CString& url : urls) {
+            // A file's address is that file; one that names no file is dropped as any address
+            // that cannot be opened.
+            CString local;
+            AddPath(playerfiles::FileUrlToPath(url, local) ? local : url);
+        }
         m_nModified = 1;
     }
     UpdateItemCountDisplay();

@@ -12,6 +12,94 @@
 
 namespace playerfiles {
 
+namespace {
+
+int HexDigitValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+bool IsDriveName(const CString& text)
+{
+    return text.GetLength() == 2 && ((text[0] >= L'a' && text[0] <= L'z') || (text[0] >= L'A' && text[0] <= L'Z')) &&
+           text[1] == L':';
+}
+
+// "C:\x" with a name after the root, or "\\server\share\x".
+bool IsFilePathFromRoot(const CString& path)
+{
+    if (path.IsEmpty() || path[path.GetLength() - 1] == L'\\')
+        return false;
+    if (IsDriveName(path.Left(2)))
+        return path.GetLength() > 3 && path[2] == L'\\';
+    if (path.Left(2) != L"\\\\")
+        return false;
+    const int share = path.Find(L'\\', 2);
+    return share > 2 && path.Find(L'\\', share + 1) > share + 1;
+}
+
+}  // namespace
+
+bool FileUrlToPath(const CString& text, CString& path)
+{
+    if (_wcsnicmp(text, L"file:", 5) != 0)
+        return false;
+    path.Empty();
+    // The escapes are bytes of UTF-8, and so are the characters written as they are.
+    const CString rest = text.Mid(5);
+    std::string bytes;
+    for (int i = 0; i < rest.GetLength();) {
+        if (rest[i] == L'%') {
+            const int high = HexDigitValue(rest[i + 1]), low = HexDigitValue(rest[i + 2]);
+            if (high < 0 || low < 0)
+                return true;
+            bytes += (char)(high * 16 + low);
+            i += 3;
+            continue;
+        }
+        int end = rest.Find(L'%', i);
+        if (end < 0)
+            end = rest.GetLength();
+        bytes += detail::Narrow(rest.GetString() + i, end - i, CP_UTF8);
+        i = end;
+    }
+    // A NUL would cut the name short, and no control character makes a name.
+    for (char c : bytes)
+        if ((BYTE)c < 0x20 || c == 0x7F)
+            return true;
+    if (bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), (int)bytes.size(), nullptr, 0) <= 0)
+        return true;
+    CString decoded(detail::Widen(bytes.data(), (int)bytes.size(), CP_UTF8).c_str());
+    decoded.Replace(L'/', L'\\');
+    CString local = decoded;
+    if (decoded.Left(2) == L"\\\\") {
+        // The host: this computer (none, or "localhost"), a drive where the host belongs (as some
+        // programs write it), or a server whose share follows.
+        int slash = decoded.Find(L'\\', 2);
+        if (slash < 0)
+            slash = decoded.GetLength();
+        const CString host = decoded.Mid(2, slash - 2), after = decoded.Mid(slash);
+        if (host.IsEmpty() || host.CompareNoCase(L"localhost") == 0)
+            local = after;
+        else if (IsDriveName(host))
+            local = host + after;
+        else
+            local = L"\\\\" + host + after;
+    }
+    // "file:///C:/x" leaves the root of the path before the drive.
+    if (local.GetLength() >= 3 && local[0] == L'\\' && IsDriveName(local.Mid(1, 2)))
+        local = local.Mid(1);
+    if (IsFilePathFromRoot(local))
+        path = local;
+    return true;
+}
+
 CString GetFullPath(LPCWSTR path)
 {
     if (!path || !*path)

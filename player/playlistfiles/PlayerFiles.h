@@ -17,6 +17,12 @@ const __int64 MAX_PLAYLIST_FILE_SIZE = 256LL * 1024 * 1024;
 // The absolute, normalised form of 'path' (the current folder for a relative one); empty on
 // failure.
 CString GetFullPath(LPCWSTR path);
+// A "file:" address, as other players write them into lists, read as the local file it names:
+// "file:///C:/a%20b.mp4" is "C:\a b.mp4", "file://server/share/x.mp4" is "\\server\share\x.mp4"
+// (escapes are UTF-8). True for every "file:" address, with 'path' empty when it names no file
+// (no drive or share, a bad escape, escapes that are no UTF-8, control characters); false, 'path'
+// untouched, for any other text.
+bool FileUrlToPath(const CString& text, CString& path);
 // 'entry' as written in a playlist, made absolute against 'folder' when it is a relative file
 // path; URLs, absolute and empty entries are returned as they are.
 CString ResolveEntry(LPCWSTR entry, LPCWSTR folder);

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/SystemHelpers.h"
 #include "player/playlistfiles/PlayerFiles.h"
 #include "player/playlistfiles/PlaylistData.h"
-#include "player/settings/PlayerSettings.h"
+#include "toolkit/FileMatchFilter.h"
 
 using namespace playerfiles;
 
@@ -115,20 +116,61 @@ bool HasFileExtension(const CString& name)
     return true;
 }
 
-// A name whose extension the file-type table lists as something the player plays.
-bool IsMediaFileName(const CString& name)
+// The kinds of media file the tools play, by extension: what a bare name in a list may be
+// without its file beside the list. Far wider than the types the player associates with itself.
+const wchar_t* const kPlayableExtensions[] = {
+    // video
+    L".3g2", L".3gp", L".amv", L".asf", L".avi", L".divx", L".dv", L".f4v", L".flv", L".gif", L".h264", L".hevc",
+    L".m1v", L".m2t", L".m2ts", L".m2v", L".m4v", L".mj2", L".mjpeg", L".mk3d", L".mkv", L".mod", L".mov", L".mp4",
+    L".mpe", L".mpeg", L".mpg", L".mpv", L".mts", L".mxf", L".nsv", L".nut", L".ogm", L".ogv", L".qt", L".rm",
+    L".rmvb", L".swf", L".tod", L".trp", L".ts", L".vob", L".webm", L".wmv", L".wtv", L".y4m",
+    // audio
+    L".aac", L".ac3", L".adts", L".aif", L".aifc", L".aiff", L".amr", L".ape", L".au", L".awb", L".caf", L".dts",
+    L".eac3", L".flac", L".m4a", L".m4b", L".m4r", L".mka", L".mmf", L".mp1", L".mp2", L".mp3", L".mpa", L".mpc",
+    L".oga", L".ogg", L".opus", L".ra", L".spx", L".tak", L".tta", L".voc", L".w64", L".wav", L".wma", L".wv",
+};
+
+bool IsPlayableExtension(const wchar_t* ext)
 {
-    CPlayerSettings* settings = GetPlayerSettings();
-    const wchar_t* ext = PathFindExtensionW(name);
-    return settings && *ext && !IsPlaylistFile(name) && settings->FindFileType(ext) != nullptr;
+    for (const wchar_t* playable : kPlayableExtensions)
+        if (_wcsicmp(ext, playable) == 0)
+            return true;
+    return false;
 }
 
+// The names of the files beside a list, read once, when a bare name first asks: one look at the
+// folder instead of one for every line of a long list of prose.
+class CFilesBeside {
+public:
+    explicit CFilesBeside(const CString& folder) : m_folder(folder) {}
+    const CString& Folder() const { return m_folder; }
+    bool Has(CString name)
+    {
+        if (!m_listed) {
+            m_listed = true;
+            CFileMatchFilter all;
+            all.SetPatterns(L"*", L"", 0);
+            ScanFolderFiles(m_folder, all, FALSE, [this](const CString& path) {
+                CString file = PathFindFileNameW(path);
+                m_names.insert(file.MakeLower().str());
+                return 0;
+            });
+        }
+        return m_names.count(name.MakeLower().str()) != 0;
+    }
+
+private:
+    CString m_folder;
+    bool m_listed = false;
+    std::set<std::wstring> m_names;
+};
+
 // Whether a line of a plain list can name anything at all: an address, a path from a drive or a
-// share, a relative path through folders to a named file, or the name of a media file beside the
-// list. Anything else (prose, or the bytes of some other file read as text) is no entry: opened,
-// it would only put junk in place of the user's playlist. Control characters and the characters
-// no path may hold make no name either.
-bool IsPossibleEntry(const CString& line)
+// share, a relative path through folders to a named file, or a bare name of a kind the tools play
+// or of a file beside the list. Anything else (prose, or the bytes of some other file read as
+// text) is no entry: opened, it would only put junk in place of the user's playlist. Control
+// characters and the characters no path may hold make no name either.
+bool IsPossibleEntry(const CString& line, CFilesBeside& beside)
 {
     for (int i = 0; i < line.GetLength(); ++i) {
         wchar_t c = line[i];
@@ -154,7 +196,19 @@ bool IsPossibleEntry(const CString& line)
     const int slash = std::max(line.ReverseFind(L'\\'), line.ReverseFind(L'/'));
     if (slash >= 0)
         return HasFileExtension(line.Mid(slash + 1));
-    return IsMediaFileName(line);
+    return IsPlayableExtension(PathFindExtensionW(line)) || beside.Has(line);
+}
+
+// The entry a line of a plain list (or a value of a PLS list) names, made absolute against the
+// list's folder; empty when it names none. A "file:" address is the local file it names.
+CString EntryOfLine(const CString& line, CFilesBeside& beside)
+{
+    CString text = line;
+    if (FileUrlToPath(line, text) && text.IsEmpty())
+        return CString();
+    if (!IsPossibleEntry(text, beside))
+        return CString();
+    return ResolveEntry(text, beside.Folder());
 }
 
 // Text files hold no NUL character: a list that does is some other file under a list's name.
@@ -189,7 +243,7 @@ int CM3uPlaylistFormat::Load(const wchar_t* path, CPlaylistData& playlist)
         bytes.clear();
         if (HoldsNul(text))
             return -1;
-        CString folder = GetParentFolder(GetFullPath(path));
+        CFilesBeside beside(GetParentFolder(GetFullPath(path)));
         int start = 0;
         while (start < text.GetLength()) {
             int end = text.Find(L'\n', start);
@@ -198,9 +252,10 @@ int CM3uPlaylistFormat::Load(const wchar_t* path, CPlaylistData& playlist)
             CString line = text.Mid(start, end - start);
             start = end + 1;
             line.Trim();
-            if (line.IsEmpty() || line[0] == L'#' || !IsPossibleEntry(line))
+            if (line.IsEmpty() || line[0] == L'#')
                 continue;
-            if (!playlist.AddPath(ResolveEntry(line, folder)))
+            const CString entry = EntryOfLine(line, beside);
+            if (!entry.IsEmpty() && !playlist.AddPath(entry))
                 return -1;
         }
         return 0;
@@ -251,11 +306,10 @@ int CPlsPlaylistFormat::Load(const wchar_t* path, CPlaylistData& playlist)
             if (n >= 1 && n <= count && entries.find(n) == entries.end())
                 entries[n] = Unquoted(line.Mid(eq + 1));
         }
-        CString folder = GetParentFolder(file);
-        for (const auto& entry : entries) {
-            if (entry.second.IsEmpty() || !IsPossibleEntry(entry.second))
-                continue;
-            if (!playlist.AddPath(ResolveEntry(entry.second, folder)))
+        CFilesBeside beside(GetParentFolder(file));
+        for (const auto& value : entries) {
+            const CString entry = value.second.IsEmpty() ? CString() : EntryOfLine(value.second, beside);
+            if (!entry.IsEmpty() && !playlist.AddPath(entry))
                 return -1;
         }
         return 0;

@@ -5,6 +5,7 @@
 
 #include "PlayerUiTestSupport.h"
 #include "engine/SystemHelpers.h"
+#include "framework/Effects.h"
 #include "player/app/PlayerApp.h"
 #include "player/app/PlayerResource.h"
 #include "player/playlistfiles/PlaylistData.h"
@@ -31,13 +32,16 @@ TEST(PlayerCommandLine, PathsAreMadeWholeAndAddressesKeptAsGiven)
     info.ParseParam(L"x", TRUE, FALSE);
     info.ParseParam(L"clip.mp4", FALSE, FALSE);
     info.ParseParam(L"http://example.com/a b.mp4", FALSE, FALSE);
-    info.ParseParam(L"missing.mp4", FALSE, TRUE);
+    info.ParseParam(L"missing.mp4", FALSE, FALSE);
+    info.ParseParam(FileAddressOf(file), FALSE, TRUE);
     SetCurrentDirectoryW(current);
 
-    ASSERT_EQ(3, (int)info.paths.GetSize()) << "flags are no paths";
+    ASSERT_EQ(4, (int)info.paths.GetSize()) << "flags are no paths";
     EXPECT_EQ(0, info.paths[0].CompareNoCase(GetLongPath(file))) << CStringA(info.paths[0]).GetString();
     EXPECT_STREQ(L"http://example.com/a b.mp4", info.paths[1]) << "an address stays as it is";
     EXPECT_EQ(0, info.paths[2].CompareNoCase(folder + L"\\missing.mp4")) << "a missing file stays, made absolute";
+    EXPECT_EQ(0, info.paths[3].CompareNoCase(GetLongPath(file))) << "a file's address is that file: "
+                                                               << CStringA(info.paths[3]).GetString();
     EXPECT_EQ(CCommandLineInfo::FileOpen, info.m_nShellCommand);
 
     CPlayerCommandLineInfo flagsOnly;
@@ -46,21 +50,179 @@ TEST(PlayerCommandLine, PathsAreMadeWholeAndAddressesKeptAsGiven)
     EXPECT_EQ(0, (int)flagsOnly.paths.GetSize());
 }
 
+// The start with paths as the application object runs it, with a last playlist of two clips to
+// lose: the message boxes recorded, and each start closed as the program closes.
+class PlayerStart : public PlayerFrameTest {
+protected:
+    void SetUp() override
+    {
+        PlayerFrameTest::SetUp();
+        CPlayerSettings& s = s_app->Settings();
+        s.loadLastPlaylist = 1;
+        s.resumeInterrupted = 0;
+        m_previousBox = FwSetMessageBoxFunction(&PlayerStart::Record);
+        s_told.clear();
+        m_last = {TestClips().b, TestClips().c};
+        CPlaylistData last(1);
+        for (const CString& path : m_last)
+            last.AddPath(path);
+        ASSERT_EQ(0, CXmlPlaylistFormat().Save(s.GetDefaultPlaylistPath(), last, 0));
+    }
+    void TearDown() override
+    {
+        PlayerFrameTest::TearDown();
+        FwSetMessageBoxFunction(m_previousBox);
+        UseTestTools(s_app->Resources());
+        DeleteFileW(s_app->Settings().GetDefaultPlaylistPath());
+    }
+    static int WINAPI Record(HWND, LPCWSTR text, LPCWSTR, UINT)
+    {
+        s_told.push_back(text);
+        return IDOK;
+    }
+    // As the program starts with these arguments.
+    bool Start(const std::vector<CString>& args)
+    {
+        CPlayerCommandLineInfo info;
+        for (size_t i = 0; i < args.size(); ++i)
+            info.ParseParam(args[i], FALSE, i + 1 == args.size());
+        if (!s_app->App().ProcessCommandLineFiles(info))
+            return false;
+        m_frame = dynamic_cast<CMainFrame*>(s_app->App().m_pMainWnd);
+        if (m_frame)
+            m_frame->ShowWindow(SW_SHOW);
+        return m_frame != nullptr;
+    }
+    std::vector<CString> Paths()
+    {
+        std::vector<CString> paths;
+        CMediaPlaylistLink* items = Playlist().GetItemWindow();
+        for (int i = 0; i < items->GetMediaItemCount(); ++i)
+            paths.push_back(items->GetMediaItem(i)->Path);
+        return paths;
+    }
+    std::vector<CString> Kept()
+    {
+        std::vector<CString> paths;
+        CPlaylistData data(1);
+        if (CXmlPlaylistFormat().Load(s_app->Settings().GetDefaultPlaylistPath(), data) == 0)
+            for (int i = 0; i < data.GetCount(); ++i)
+                paths.push_back(data.GetAt(i)->Path);
+        return paths;
+    }
+
+    static std::vector<CString> s_told;
+    FwMessageBoxFn m_previousBox = nullptr;
+    std::vector<CString> m_last;
+};
+std::vector<CString> PlayerStart::s_told;
+
+// Whatever way the paths give nothing (a list of no entries, a file that is not there, a folder of
+// no media, a file the probe cannot read, or all of them together), each is said once nothing at
+// all came of them, the last playlist is opened as a start without paths opens it, and the close
+// keeps it.
+TEST_F(PlayerStart, PathsThatGiveNothingAreSaidAndTheLastPlaylistStays)
+{
+    const CString folder = MakeAwkwardFolder(L"start-with-nothing");
+    const CString empty = folder + L"\\empty.m3u", prose = folder + L"\\prose.m3u", missing = folder + L"\\gone.mp4";
+    const CString pictures = folder + L"\\pictures", other = folder + L"\\list.m3u8";
+    ASSERT_TRUE(WriteBytes(empty, "#EXTM3U\r\n"));
+    ASSERT_TRUE(WriteBytes(prose, "Dear diary, today was long!\r\nWe went out; it rained.\r\n"));
+    ASSERT_TRUE(CreateDirectoryW(pictures, nullptr));
+    ASSERT_TRUE(WriteBytes(pictures + L"\\cover.jpg", "x"));
+    ASSERT_TRUE(WriteBytes(other, "Dear diary, today was long!\r\n"));
+    const CString noEntries = L"\"\n\nholds no playlist entries.";
+    const std::vector<std::pair<std::vector<CString>, std::vector<CString>>> starts = {
+        {{empty}, {L"\"" + empty + noEntries}},
+        {{prose}, {L"\"" + prose + noEntries}},
+        {{missing}, {L"\"" + missing + L"\"\n\ndoes not exist."}},
+        {{pictures}, {L"\"" + pictures + noEntries}},
+        {{other}, {L"\"" + other + L"\"\n\nis not a valid video or audio file."}},
+        {{missing, empty, pictures, other},
+         {L"\"" + empty + noEntries, L"\"" + missing + L"\"\n\ndoes not exist.", L"\"" + pictures + noEntries,
+          L"\"" + other + L"\"\n\nis not a valid video or audio file."}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(CStringA(start.first[0]).GetString());
+        s_told.clear();
+        ASSERT_TRUE(Start(start.first));
+        // Nothing is left to load once the last playlist, if anything, is in; what is to be said
+        // was posted by then.
+        ASSERT_TRUE(WaitUntil([&] { return !Playlist().IsLoading() && !Playlist().AreThumbnailsRunning(); }, 120000));
+        EXPECT_TRUE(WaitUntil([&] { return s_told.size() >= start.second.size(); }, 30000));
+        EXPECT_EQ(m_last, Paths()) << "the last playlist is back";
+        EXPECT_EQ(start.second, s_told);
+        EXPECT_FALSE(Play().HasSession());
+        Close();
+        EXPECT_EQ(m_last, Kept()) << "and kept by the close";
+    }
+}
+
+// The last playlist opened in their place goes on with the item that was playing, as a start
+// without paths does, and so do paths that give nothing only once they have been tried.
+TEST_F(PlayerStart, PathsThatGiveNothingResumeTheLastPlaylist)
+{
+    s_app->Settings().resumeInterrupted = 1;
+    const CString folder = MakeAwkwardFolder(L"start-resumes");
+    const CString other = folder + L"\\list.m3u8";
+    ASSERT_TRUE(WriteBytes(other, "Dear diary, today was long!\r\n"));
+    for (const CString& path : {folder + L"\\gone.mp4", other}) {
+        CPlaylistData last(1);
+        for (const CString& listed : m_last)
+            last.AddPath(listed);
+        last.LastItem = 1;
+        ASSERT_EQ(0, CXmlPlaylistFormat().Save(s_app->Settings().GetDefaultPlaylistPath(), last, 0));
+        s_told.clear();
+        ASSERT_TRUE(Start({path}));
+        ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 120000)) << CStringA(path).GetString();
+        ASSERT_TRUE(Play().GetCurrentItem());
+        EXPECT_EQ(m_last[1], Play().GetCurrentItem()->Path);
+        EXPECT_EQ(1u, s_told.size());
+        Close();
+    }
+}
+
+// A start whose paths have not given anything yet when the program closes keeps the last playlist:
+// the paths may still give nothing.
+TEST_F(PlayerStart, ClosedBeforeThePathsGaveAnythingItKeepsTheLastPlaylist)
+{
+    ASSERT_TRUE(WriteFakeProbeScript(L"hang\n"));
+    s_app->Resources()->probeToolPath = TestTools().fakeProbe;
+    ASSERT_TRUE(Start({TestClips().a}));
+    ASSERT_TRUE(WaitUntil([&] { return Playlist().IsLoading() && Playlist().GetPendingCount() == 0; }, 30000))
+        << "its probe is out";
+    Close();
+    EXPECT_EQ(m_last, Kept());
+    EXPECT_TRUE(s_told.empty());
+}
+
 // One run of the program: started with its arguments, its window found, closed as the user would.
 class CLumivoRun {
     struct Find {
         DWORD pid;
         HWND found;
+        bool box;
     };
     static BOOL CALLBACK Visit(HWND hwnd, LPARAM lp)
     {
         Find* f = reinterpret_cast<Find*>(lp);
         DWORD pid = 0;
         GetWindowThreadProcessId(hwnd, &pid);
-        if (pid == f->pid && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_CHILD)) {
+        wchar_t cls[32] = L"";
+        GetClassNameW(hwnd, cls, 32);
+        const bool box = wcscmp(cls, L"#32770") == 0;
+        if (pid == f->pid && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_CHILD) && box == f->box) {
             f->found = hwnd;
             return FALSE;
         }
+        return TRUE;
+    }
+    static BOOL CALLBACK AddText(HWND hwnd, LPARAM lp)
+    {
+        wchar_t cls[32] = L"", text[1024] = L"";
+        GetClassNameW(hwnd, cls, 32);
+        if (_wcsicmp(cls, L"Static") == 0 && GetWindowTextW(hwnd, text, 1024) > 0)
+            *reinterpret_cast<CString*>(lp) += text;
         return TRUE;
     }
 
@@ -80,11 +242,23 @@ public:
         return WaitUntil([&] { return Window() != nullptr; }, 60000);
     }
     // The program's main window: its visible top-level window with a menu bar child.
-    HWND Window()
+    HWND Window() { return FindWindowOf(false); }
+    // The text of the next message box the program shows, which is then answered with OK; empty
+    // when none shows within 'ms'.
+    bool WaitMessage(DWORD ms)
     {
-        Find find = {m_pid, nullptr};
-        EnumWindows(&CLumivoRun::Visit, (LPARAM)&find);
-        return find.found;
+        return WaitUntil([&] { return FindWindowOf(true) != nullptr; }, ms);
+    }
+    CString TakeMessage(DWORD ms)
+    {
+        HWND box = nullptr;
+        if (!WaitUntil([&] { return (box = FindWindowOf(true)) != nullptr; }, ms))
+            return CString();
+        CString text;
+        EnumChildWindows(box, &CLumivoRun::AddText, (LPARAM)&text);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitUntil([&] { return !IsWindow(box); }, 10000);
+        return text;
     }
     CString Title()
     {
@@ -127,6 +301,13 @@ public:
     }
 
 private:
+    HWND FindWindowOf(bool box)
+    {
+        Find find = {m_pid, nullptr, box};
+        EnumWindows(&CLumivoRun::Visit, (LPARAM)&find);
+        return find.found;
+    }
+
     CHandle m_process;
     DWORD m_pid = 0;
 };
@@ -316,32 +497,37 @@ TEST_F(LumivoProgram, EveryStartRegistersPlaylistFilesAsTheFileTypeTableListsThe
     EXPECT_TRUE(CFileTypeAssoc(ext, progId, L"Lumivo Lists", FILE_TYPE_ICON_AUDIO).IsProgIdWritten());
 }
 
-TEST_F(LumivoProgram, FilesOnTheCommandLineReplaceThePlaylistAndBadOnesPlayNothing)
+TEST_F(LumivoProgram, FilesOnTheCommandLineReplaceThePlaylistAndOnesThatGiveNothingKeepIt)
 {
     {
         CLumivoRun run;
-        ASSERT_TRUE(run.Start(s_program, Quoted(s_clips + L"\\three.mp4") + L" " + Quoted(s_clips + L"\\two.mp4")));
-        ASSERT_TRUE(run.WaitTitle(L"three - 1/", 60000)) << CStringA(run.Title()).GetString();
+        ASSERT_TRUE(run.Start(s_program, Quoted(s_clips + L"\\one.mp4") + L" " + Quoted(s_clips + L"\\two.mp4")));
+        ASSERT_TRUE(run.WaitTitle(L"Tracks test - 1/", 60000)) << CStringA(run.Title()).GetString();
         ASSERT_TRUE(run.Close());
     }
-    EXPECT_EQ(2, ItemsIn(DefaultPlaylist()));
+    ASSERT_EQ(2, ItemsIn(DefaultPlaylist()));
+    // A file that is not there and an address that does not answer: each is said once nothing
+    // came of either, and the last playlist is back as a start without paths has it, going on with
+    // the clip that was playing (one.mp4 plays long enough to be seen under the messages).
     const CString missing = s_clips + L"\\none such.mp4", dead = L"http://127.0.0.1:9/x.mp4";
     {
         CLumivoRun run;
         ASSERT_TRUE(run.Start(s_program, Quoted(missing) + L" " + dead + L" -flag"));
-        // Nothing may start playing within a while.
-        WaitUntil([] { return false; }, 8000);
-        EXPECT_STREQ(L"Lumivo", run.Title()) << "nothing plays";
+        EXPECT_TRUE(run.WaitTitle(L"Tracks test - 1/", 60000)) << CStringA(run.Title()).GetString();
+        EXPECT_TRUE(run.WaitMessage(60000));
+        EXPECT_FALSE(SaveWindowScreenshot(L"player", L"lumivo-says-what-gave-nothing", run.Window()).IsEmpty());
+        EXPECT_EQ(L"\"" + missing + L"\"\n\ndoes not exist.", run.TakeMessage(60000));
+        EXPECT_EQ(L"Cannot open URL:\n" + dead, run.TakeMessage(10000));
+        EXPECT_TRUE(run.TakeMessage(1000).IsEmpty()) << "each is said once";
+        EXPECT_FALSE(SaveWindowScreenshot(L"player", L"lumivo-started-with-paths-that-give-nothing", run.Window()).IsEmpty());
         ASSERT_TRUE(run.Close());
     }
-    // The files that did not load replaced the playlist. On a busy machine a probe of them can still
-    // be out when the window closes: then that path is kept, still to be loaded, and only such.
     CPlaylistData data(1);
     std::unique_ptr<CPlaylistFormat> format(CreatePlaylistFormat(DefaultPlaylist()));
     ASSERT_TRUE(format && format->Load(DefaultPlaylist(), data) == 0);
-    for (int i = 0; i < data.GetCount(); ++i)
-        EXPECT_TRUE(data.GetAt(i)->Path == dead || data.GetAt(i)->Path == missing)
-            << "an earlier item stayed: " << CStringA(data.GetAt(i)->Path).GetString();
+    ASSERT_EQ(2, data.GetCount()) << "the last playlist is kept";
+    EXPECT_STREQ(s_clips + L"\\one.mp4", data.GetAt(0)->Path);
+    EXPECT_STREQ(s_clips + L"\\two.mp4", data.GetAt(1)->Path);
 }
 
 TEST_F(LumivoProgram, ClosedWhileThreeHundredClipsLoadItEndsAtOnceAndTheNextStartGoesOn)

@@ -2,6 +2,7 @@
 #include "PlayerTestSupport.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "framework/Handles.h"
 #include "image/RasterImage.h"
@@ -70,6 +71,24 @@ bool WriteBytes(LPCWSTR path, const std::string& bytes)
 bool FileExists(LPCWSTR path)
 {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+CString FileAddressOf(const CString& path)
+{
+    CString address = L"file:///";
+    for (char c : detail::Narrow(path, path.GetLength(), CP_UTF8)) {
+        const BYTE b = (BYTE)c;
+        if (c == '\\') {
+            address += L'/';
+        } else if ((b < 0x80 && isalnum(b)) || strchr("-._~:", c)) {
+            address += (wchar_t)b;
+        } else {
+            CString escape;
+            escape.Format(L"%%%02X", b);
+            address += escape;
+        }
+    }
+    return address;
 }
 
 int CountFolderEntries(LPCWSTR folder)

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/EngineTestSupport.h"
@@ -15,6 +16,12 @@
 #include "player/settings/PlayerSettings.h"
 
 class CRasterImage;
+
+// Texts in test messages as their characters (UTF-8), not as an address.
+inline void PrintTo(const CString& s, std::ostream* os)
+{
+    *os << '"' << detail::Narrow(s.GetString(), s.GetLength(), CP_UTF8) << '"';
+}
 
 namespace playertest {
 
@@ -56,6 +63,9 @@ using enginetest::WriteUtf8File;
 std::string ReadBytes(LPCWSTR path);
 bool WriteBytes(LPCWSTR path, const std::string& bytes);
 bool FileExists(LPCWSTR path);
+// The address other programs write for a local file: "file:///" and the path's UTF-8 bytes with
+// forward slashes, every byte but letters, digits and "-._~:" escaped.
+CString FileAddressOf(const CString& path);
 // Names in a folder (files and folders, without "." and "..").
 int CountFolderEntries(LPCWSTR folder);
 // The default value of a key below the file types' classes root; "<none>" without key or value.

@@ -444,8 +444,9 @@ TEST_F(PlaylistCommands, AddressesFromTheirDialogs)
     }
     EXPECT_EQ(1, List().GetItemCount()) << "a blank Open URL is Cancel";
 
-    // Add URLs: every line, trimmed; blank lines are none.
-    const CString lines = L"  " + TestClips().a + L"  \r\n\r\n" + TestClips().b + L"\r\n";
+    // Add URLs: every line, trimmed; blank lines are none. A file's address, as other programs
+    // hand one over, is that file.
+    const CString lines = L"  " + FileAddressOf(TestClips().a) + L"  \r\n\r\n" + TestClips().b + L"\r\n";
     {
         CDialogAnswerer answer([&](HWND dlg) {
             SetDlgItemTextW(dlg, IDC_URL_TEXT, lines);
@@ -460,7 +461,7 @@ TEST_F(PlaylistCommands, AddressesFromTheirDialogs)
     // Open URL replaces the playlist and plays what it names.
     {
         CDialogAnswerer answer([](HWND dlg) {
-            SetDlgItemTextW(dlg, IDC_URL_COMBO, TestClips().b);
+            SetDlgItemTextW(dlg, IDC_URL_COMBO, FileAddressOf(TestClips().b));
             PostMessageW(dlg, WM_COMMAND, IDOK, 0);
         });
         Command(ID_FILE_OPEN_URL);
@@ -489,6 +490,24 @@ TEST_F(PlaylistCommands, AddressesFromTheirDialogs)
     EXPECT_FALSE(Play().HasSession());
     ASSERT_EQ(1u, g_messageBoxes.size());
     EXPECT_STREQ(L"Cannot open URL:\n" + dead, g_messageBoxes[0]);
+
+    // So is a file's address that names no file.
+    g_messageBoxes.clear();
+    previousBox = FwSetMessageBoxFunction(RecordMessageBox);
+    {
+        CDialogAnswerer answer([&](HWND dlg) {
+            SetDlgItemTextW(dlg, IDC_URL_COMBO, L"file:///C:/bad%zz.mp4");
+            PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        });
+        Command(ID_FILE_OPEN_URL);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 60000));
+    WaitLoaded();
+    FwSetMessageBoxFunction(previousBox);
+    ASSERT_EQ(1, List().GetItemCount());
+    EXPECT_STREQ(TestClips().b, List().GetMediaItemAt(0)->Path);
+    ASSERT_EQ(1u, g_messageBoxes.size());
+    EXPECT_STREQ(L"Cannot open URL:\nfile:///C:/bad%zz.mp4", g_messageBoxes[0]);
 }
 
 TEST_F(PlaylistCommands, PlaylistsAreSavedWithTheChosenTypeAndOpenedAgain)

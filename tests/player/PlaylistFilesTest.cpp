@@ -21,8 +21,8 @@ protected:
         m_app.reset(new CPlayerTestApp);
         m_folder = MakeAwkwardFolder(L"playlist");
         ASSERT_FALSE(m_folder.IsEmpty());
-        // The settings as a start of the program leaves them (the profile is empty): bare names
-        // of a plain list are media files by the extensions of their file-type table.
+        // The settings as a start of the program leaves them (the profile is empty), with the
+        // file-type table of the kinds the player is associated with.
         m_app->Settings().LoadSettings();
         m_app->Settings().tempFolder = m_folder + L"\\Thumbs";
     }
@@ -522,7 +522,7 @@ TEST_F(PlaylistFiles, M3uSkipsHeaderAndInformationLinesAndResolvesRelativePaths)
     EXPECT_EQ(L"C:\\abs\\x.avi", playlist.GetAt(2)->Path);
     EXPECT_EQ(L"http://example.invalid/stream.mp3", playlist.GetAt(3)->Path);
     EXPECT_EQ(L"\\rooted\\y.mp4", playlist.GetAt(4)->Path);
-    EXPECT_EQ(L"file:///C:/z.mp4", playlist.GetAt(5)->Path);
+    EXPECT_EQ(L"C:\\z.mp4", playlist.GetAt(5)->Path);
 
     CPlaylistData none;
     EXPECT_EQ(-1, Load(PathOf(L"missing.m3u"), none));
@@ -594,7 +594,7 @@ TEST_F(PlaylistFiles, PlainListsTakeOnlyLinesThatCanNameAFileOrAnAddress)
                                           L"E:/videos/no extension",
                                           L"http://radio.example.invalid:8000/live",
                                           L"rtsp://camera.example.invalid/stream1",
-                                          L"file:///C:/Users/me/Videos/trip.mp4",
+                                          L"C:\\Users\\me\\Videos\\trip.mp4",
                                           L"mms://old.example.invalid/show.asf"};
     EXPECT_EQ(entries, PathsIn(real)) << "every entry of a real list, in its order";
 
@@ -625,6 +625,81 @@ TEST_F(PlaylistFiles, PlainListsTakeOnlyLinesThatCanNameAFileOrAnAddress)
     ASSERT_TRUE(WriteBytes(pls, "[playlist]\r\nNumberOfEntries=3\r\nFile1=" + prose.substr(0, 40) +
                                 "\r\nFile2=!\r\nFile3=Remember: nobody\r\n"));
     EXPECT_EQ(std::vector<CString>{}, PathsIn(pls));
+}
+
+// A list beside an album or a folder of clips names its files by their bare names: each is an entry
+// when its kind is one the tools play, or when a file of that name lies beside the list, whatever
+// the extension; the same in a folder below it and in the values of a PLS list.
+TEST_F(PlaylistFiles, BareNamesOfMediaFilesAreEntries)
+{
+    const std::vector<CString> names = {L"01 - Intro.flac", L"clip.mkv",  L"track.m4a",  L"talk.opus",
+                                        L"show.ts",         L"cam.MTS",   L"old.mpeg",   L"phone.m4v",
+                                        L"live.mka",        L"tune.wv",   L"Track 07.aiff"};
+    std::string m3u = "#EXTM3U\r\n", pls = "[playlist]\r\nNumberOfEntries=" + std::to_string(names.size()) + "\r\n";
+    std::vector<CString> entries;
+    for (size_t i = 0; i < names.size(); ++i) {
+        m3u += "#EXTINF:-1,Artist - Title\r\n" + Utf8(names[i]) + "\r\n";
+        pls += "File" + std::to_string(i + 1) + "=" + Utf8(names[i]) + "\r\n";
+        entries.push_back(PathOf(names[i]));
+    }
+    ASSERT_TRUE(WriteBytes(PathOf(L"album.m3u"), m3u + "Disc 2/01 - Intro.flac\r\n"));
+    std::vector<CString> withFolder = entries;
+    withFolder.push_back(PathOf(L"Disc 2\\01 - Intro.flac"));
+    EXPECT_EQ(withFolder, PathsIn(PathOf(L"album.m3u")));
+    ASSERT_TRUE(WriteBytes(PathOf(L"album.pls"), pls));
+    EXPECT_EQ(entries, PathsIn(PathOf(L"album.pls")));
+
+    // Every kind of media the player can be made to open is read from a list as well.
+    std::string kinds;
+    std::vector<CString> typed;
+    for (int i = 0; i < m_app->Settings().fileTypes.GetSize(); ++i) {
+        const CString ext = m_app->Settings().fileTypes[i]->extension;
+        if (!IsPlaylistFile(L"x" + ext)) {
+            kinds += "clip" + Utf8(ext) + "\n";
+            typed.push_back(PathOf(L"clip" + ext));
+        }
+    }
+    ASSERT_GE(typed.size(), 20u);
+    ASSERT_TRUE(WriteBytes(PathOf(L"kinds.m3u"), kinds));
+    EXPECT_EQ(typed, PathsIn(PathOf(L"kinds.m3u")));
+
+    // A name of no known kind is an entry when its file is there, and only then.
+    ASSERT_TRUE(WriteBytes(PathOf(L"Concert 2019.rec"), "x"));
+    ASSERT_TRUE(WriteBytes(PathOf(L"odd.m3u"), "Concert 2019.rec\r\nconcert 2019.REC\r\nRehearsal.rec\r\n"));
+    EXPECT_EQ((std::vector<CString>{PathOf(L"Concert 2019.rec"), PathOf(L"concert 2019.REC")}), PathsIn(PathOf(L"odd.m3u")));
+}
+
+// Other players write a list's local files as "file:" addresses: each is read as the file it names,
+// whatever way of writing it they chose; one that names no file is no entry.
+TEST_F(PlaylistFiles, PlainListsReadFileAddressesAsTheFilesTheyName)
+{
+    const std::vector<std::string> named = {"file:///C:/Music/a%20b.mp4",
+                                            "file://localhost/C:/Music/c.mp3",
+                                            "FILE:///D:/caf%C3%A9%20%e2%99%ab.mp3",
+                                            "file://media-server/films/Holiday%202019.avi",
+                                            "file:////media-server/films/x.mp4",
+                                            "file://E:/Videos/y.mkv"};
+    const std::vector<CString> entries = {L"C:\\Music\\a b.mp4", L"C:\\Music\\c.mp3", L"D:\\caf\u00e9 \u266b.mp3",
+                                          L"\\\\media-server\\films\\Holiday 2019.avi",
+                                          L"\\\\media-server\\films\\x.mp4", L"E:\\Videos\\y.mkv"};
+    const std::vector<std::string> nothing = {"file:///",       "file:///C:/",          "file://media-server/films",
+                                              "file:///C:/bad%zz.mp4", "file:///C:/cut%4", "file:///C:/half%C3.mp4",
+                                              "file:///C:/not%FFutf8.mp4", "file:///C:/nul%00.mp4/../x.mp4",
+                                              "file:///home/me/x.mp4", "file:///C:/what%3F.mp4"};
+    std::string m3u = "#EXTM3U\r\n", pls;
+    int n = 0;
+    for (const std::vector<std::string>* lines : {&named, &nothing}) {
+        for (const std::string& line : *lines) {
+            m3u += line + "\r\n";
+            pls += "File" + std::to_string(++n) + "=" + line + "\r\n";
+        }
+    }
+    ASSERT_TRUE(WriteBytes(PathOf(L"addresses.m3u"), m3u + "file:///E:/raw caf\xc3\xa9.mkv\r\n"));
+    std::vector<CString> withRaw = entries;
+    withRaw.push_back(L"E:\\raw caf\u00e9.mkv");
+    EXPECT_EQ(withRaw, PathsIn(PathOf(L"addresses.m3u")));
+    ASSERT_TRUE(WriteBytes(PathOf(L"addresses.pls"), "[playlist]\r\nNumberOfEntries=" + std::to_string(n) + "\r\n" + pls));
+    EXPECT_EQ(entries, PathsIn(PathOf(L"addresses.pls")));
 }
 
 TEST_F(PlaylistFiles, M3uKeepsNamesBeyondTheAnsiCodePage)

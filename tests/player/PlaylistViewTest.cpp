@@ -520,7 +520,7 @@ TEST_F(PlaylistView, AnItemRemovedWhileAnAddressReplacesTheListTakesNothingElseW
         View().AddPath(TestClips().a);
         View().AddPath(TestClips().b);
     }
-    ASSERT_TRUE(WaitLoaded());
+    ASSERT_TRUE(WaitThumbnails());
     ASSERT_EQ(2, List().GetMediaItemCount());
     const CString folder = MakeAwkwardFolder(L"remove-while-replaced");
     const CString json = folder + L"\\answer.json", release = folder + L"\\release";
@@ -529,6 +529,11 @@ TEST_F(PlaylistView, AnItemRemovedWhileAnAddressReplacesTheListTakesNothingElseW
     s_app->Resources()->probeToolPath = TestTools().fakeProbe;
     const CString address = L"http://127.0.0.1:9/in place of the list.mp3";
     ASSERT_EQ(1, View().OpenAddress(address));
+    // Both items have their pictures: the threads below are to grab them again.
+    for (int i = 0; i < 2; ++i) {
+        List().GetMediaItem(i)->DeleteThumbnailFile();
+        List().GetMediaItem(i)->ChangeStateFlags(0, MEDIA_STATE_THUMBNAIL_READY);
+    }
     // Thumbnail threads that take a while to stop, as a grab of a slow file does.
     const CString grabs = folder + L"\\grabs.txt";
     ASSERT_TRUE(WriteFakeEncoderScript(L"hang\npid_file " + grabs + L"\n"));
@@ -537,7 +542,10 @@ TEST_F(PlaylistView, AnItemRemovedWhileAnAddressReplacesTheListTakesNothingElseW
     ASSERT_TRUE(View().AreThumbnailsRunning());
     // Both threads have their item and hang in its grab: nothing but the load thread sends to
     // this thread from here on.
-    ASSERT_TRUE(WaitUntil([&] { return enginetest::ReadPids(grabs).size() == 2; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return enginetest::ReadPids(grabs).size() == 2; }, 60000))
+        << enginetest::ReadPids(grabs).size() << " grabs; item flags " << List().GetMediaItem(0)->Flags << ", "
+        << List().GetMediaItem(1)->Flags << "; state " << List().GetMediaItem(0)->StateFlags << ", "
+        << List().GetMediaItem(1)->StateFlags;
     // The address is known: the load thread hands it over and waits for this thread to take it,
     // which it does only in the wait for the thumbnail threads inside RemoveItem.
     ASSERT_TRUE(WriteUtf8File(release, L"go"));
