@@ -86,7 +86,12 @@ int GrabJobThumbnail(LPCWSTR path, CRasterImage& image, __int64 startMs, const v
     if (file.IsEmpty())
         return -1;
     CTempFile temp(file, TRUE, TRUE);
-    if (GrabFrameToFile(path, file, startMs, 0, 0, nullptr, stopFlag) != 0 || !IsExistingFile(file))
+    bool made = GrabFrameToFile(path, file, startMs, 0, 0, nullptr, stopFlag) == 0 && IsExistingFile(file);
+    // No picture at that time: the clip may end before it (the grab is not told its length, which
+    // for an output is still being probed). Its start is inside it.
+    if (!made && startMs > 0 && !(stopFlag && *stopFlag != 0))
+        made = GrabFrameToFile(path, file, 0, 0, 0, nullptr, stopFlag) == 0 && IsExistingFile(file);
+    if (!made)
         return -1;
     image.Destroy();
     return image.Load(file, ImageTypeAuto) ? 0 : -1;

@@ -311,6 +311,11 @@ TEST_F(EncoderRealTest, ShortClipsGetAPictureFromInsideThem)
         EXPECT_EQ(1, HasImageDetail(&item.Thumbnail));
         EXPECT_TRUE(FileExists(item.ThumbnailFile));
     }
+    // A converter job's picture of a source or an output shorter than its time: whose length the
+    // grab is not told (the output's is grabbed while it is still being probed).
+    CRasterImage job;
+    EXPECT_EQ(0, GrabJobThumbnail(s_short, job, JOB_THUMBNAIL_TIME_MS, nullptr));
+    EXPECT_TRUE(job.IsValid());
 }
 
 }  // namespace
