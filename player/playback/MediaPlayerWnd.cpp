@@ -357,7 +357,9 @@ int CMediaPlayerWnd::RequestStop()
     // is the runner's stop flag and the session's start applies it once more after its reset.
     InterlockedExchange(&m_nStopRequested, 1);
     m_nLastCommand = PLAYER_COMMAND_STOP;
-    int result = CPlayerTool::Stop();
+    // A tool that has told its end takes no more commands: it may be past its last message loop,
+    // and a command would then hold this window until the tool has gone.
+    int result = IsEnded() ? 0 : CPlayerTool::Stop();
     m_nRestartFlag = 0;
     StopBusyAnimation();
     SetState(PLAYER_STATE_STOPPED);

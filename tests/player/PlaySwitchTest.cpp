@@ -9,6 +9,7 @@
 
 #include "PlayerUiTestSupport.h"
 #include "engine/ToolProcess.h"
+#include "framework/Handles.h"
 #include "player/app/PlayerResource.h"
 #include "player/frame/MainFrame.h"
 #include "player/playback/PlayView.h"
@@ -31,6 +32,7 @@ protected:
         ResetUi();
         m_folder = MakeAwkwardFolder(L"play-switch");
         m_log = m_folder + L"\\runs.txt";
+        m_pids = m_folder + L"\\pids.txt";
         m_gates = m_folder + L"\\gates";
         CreateDirectoryW(m_gates, nullptr);
         Play().SetPath(TestTools().fakePlayer);
@@ -56,7 +58,8 @@ protected:
     void FakeTool(int playMs = 600000, bool gated = false)
     {
         CString script;
-        script.Format(L"log %s\ninterval 50\nplay_ms %d\nunplayable bad\n", m_log.GetString(), playMs);
+        script.Format(L"log %s\npid_file %s\ninterval 50\nplay_ms %d\nunplayable bad\n", m_log.GetString(),
+                      m_pids.GetString(), playMs);
         if (gated)
             script += L"start_gate " + m_gates + L"\nend_gate " + m_gates + L"\n";
         ASSERT_TRUE(WriteFakePlayerScript(script));
@@ -110,7 +113,7 @@ protected:
         return WaitUntil([&] { return Play().GetCurrentItem() == item && Play().IsPlaying(); }, ms);
     }
 
-    CString m_folder, m_log, m_gates;
+    CString m_folder, m_log, m_pids, m_gates;
     std::vector<CMediaItem*> m_items;
 };
 
@@ -180,6 +183,35 @@ TEST_F(PlaySwitch, EveryPressMovesOneItemWhileToolsAreSlowToStopAndToStart)
     s_app->Settings().repeat = 0;
     Press(ID_PLAY_PREVIOUS);
     EXPECT_EQ(m_items[0], Play().GetCurrentItem());
+}
+
+// An item that ended by itself while its tool, past its last message loop, still ends: the press
+// moves one item at once (a command sent to that tool would wait until the runner cuts it short
+// after a minute), and the end does not move on by itself as well.
+TEST_F(PlaySwitch, APressAfterAnItemEndedByItselfMovesOneItemAtOnce)
+{
+    CToolProcessBase::SetStopGraceForTests(60000);
+    FakeTool(100, true);
+    AddItems(3);
+    OpenGate(m_items[0], L".start");
+    ASSERT_EQ(0, Play().PlayMediaItem(m_items[0], PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsEnded(); }, 60000));
+    ASSERT_TRUE(Play().HasSession()) << "its tool is held at its end";
+    std::vector<DWORD> pids = enginetest::ReadPids(m_pids);
+    ASSERT_EQ(1u, pids.size());
+    CHandle tool(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pids[0]));
+    ASSERT_TRUE(tool.IsValid());
+    Press(ID_PLAY_NEXT);
+    EXPECT_EQ(m_items[1], Play().GetCurrentItem());
+    OpenGate(m_items[0], L".end");
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(tool.Get(), 120000));
+    DWORD exitCode = 99;
+    GetExitCodeProcess(tool.Get(), &exitCode);
+    EXPECT_EQ(0u, exitCode) << "the tool ended when its gate opened, not cut short by the runner";
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 2u; }, 60000));
+    HandlePending();
+    EXPECT_EQ(m_items[1], Play().GetCurrentItem());
+    EXPECT_STREQ(m_items[1]->Path, PlayedInputs()[1]);
 }
 
 TEST_F(PlaySwitch, QuickNextPressesWithThePlaybackToolPlayTheLastOne)
