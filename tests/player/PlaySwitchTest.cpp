@@ -383,6 +383,23 @@ TEST_F(PlaySwitch, AMissingPlaybackToolMarksNoItem)
     EXPECT_FALSE(Play().HasSession());
 }
 
+// A remembered place at the item's end (in a file since replaced by a shorter one, or where a
+// stream stalled) would end the run at once and pass the item over unseen: it plays from the start.
+TEST_F(PlaySwitch, ARememberedPlaceAtTheEndPlaysTheItemFromTheStart)
+{
+    FakeTool(300);  // every file lasts 300 ms for the tool
+    CMediaItem* item = AddItem(L"shortened");
+    item->LastPositionInUs = 300000;
+    s_app->Settings().rememberLastPos = 1;
+    ASSERT_EQ(0, Play().PlayMediaItem(item, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() >= 1u; }, 30000));
+    ASSERT_TRUE(WaitAllOver());
+    std::vector<std::vector<CString>> runs = RunArgsFromLog(m_log);
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_STREQ(L"0:00:00.300", ArgumentAfter(runs[0], L"-ss"));
+    EXPECT_STREQ(L"", ArgumentAfter(runs[1], L"-ss")) << "the second run starts at the beginning";
+}
+
 // The program's own frame with the fake tools: the probe answers for every file, the playback tool
 // cannot open the files with "bad" in their names.
 class PlaySwitchFrame : public PlayerFrameTest {
