@@ -9,6 +9,7 @@
 
 #include "PlayerUiTestSupport.h"
 #include "engine/ToolProcess.h"
+#include "framework/Effects.h"
 #include "framework/Handles.h"
 #include "player/app/PlayerResource.h"
 #include "player/frame/MainFrame.h"
@@ -400,6 +401,48 @@ TEST_F(PlaySwitch, ARememberedPlaceAtTheEndPlaysTheItemFromTheStart)
     EXPECT_STREQ(L"", ArgumentAfter(runs[1], L"-ss")) << "the second run starts at the beginning";
 }
 
+// The power-off after playback waits for the list to be kept: without the playlist view nothing
+// keeps it; a save that fails says why, and the frame is looked up again after that box, whose
+// messages may have ended it.
+TEST_F(PlaySwitch, APowerOffWaitsForTheListToBeKept)
+{
+    struct Republish {
+        ~Republish() { s_frame->Publish(); }
+    } republish;
+    FakeTool(100);
+    CMediaItem* item = AddItem(L"last");
+    CPlayerSettings& s = s_app->Settings();
+    s.shutdownAfterPlayback = 1;
+    s.loadLastPlaylist = 1;
+    const CString path = s.GetDefaultPlaylistPath();
+    const CString said = L"Cannot save playlist file:\n" + path + L"\n\nThe computer was not shut down.";
+
+    GetPlayerWindows().playlistView = nullptr;
+    ASSERT_EQ(0, Play().PlayMediaItem(item, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitAllOver());
+    s_frame->Publish();
+    EXPECT_EQ(0, s_powerOffs) << "no view kept the list";
+    ASSERT_EQ(1u, s_boxes.size());
+    EXPECT_STREQ(said, s_boxes[0]);
+
+    // Another program holds the list's file; a logoff ends the frame while the box is up.
+    ASSERT_TRUE(WriteUtf8File(path, L"held"));
+    {
+        CHandle held(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        s_onBox = [] { GetPlayerWindows().frame = nullptr; };
+        const int shown = s_frame->playlistViewShown;
+        ASSERT_EQ(0, Play().PlayMediaItem(item, 0));
+        ASSERT_TRUE(WaitAllOver());
+        s_onBox = nullptr;
+        EXPECT_EQ(shown, s_frame->playlistViewShown) << "the frame gone during the box is not called";
+    }
+    EXPECT_EQ(0, s_powerOffs);
+    ASSERT_EQ(2u, s_boxes.size());
+    EXPECT_EQ(0, s_boxes[1].Find(L"Cannot save playlist file:\n" + path)) << CStringA(s_boxes[1]).GetString();
+    DeleteFileW(path);
+}
+
 // The program's own frame with the fake tools: the probe answers for every file, the playback tool
 // cannot open the files with "bad" in their names.
 class PlaySwitchFrame : public PlayerFrameTest {
@@ -466,6 +509,35 @@ protected:
     CString m_folder, m_log, m_pids, m_gates;
 };
 
+// Power-offs and message boxes recorded, and "Shutdown this computer" armed, for one test.
+class CArmedPowerOff {
+public:
+    explicit CArmedPowerOff(CPlayerSettings& settings) : m_settings(settings)
+    {
+        s_powerOffs = 0;
+        s_boxes = 0;
+        m_powerOff = FwSetExitWindowsFunction(PowerOff);
+        m_box = FwSetMessageBoxFunction(Box);
+        m_settings.shutdownAfterPlayback = 1;
+    }
+    ~CArmedPowerOff()
+    {
+        m_settings.shutdownAfterPlayback = 0;
+        FwSetExitWindowsFunction(m_powerOff);
+        FwSetMessageBoxFunction(m_box);
+    }
+    static int s_powerOffs, s_boxes;
+
+private:
+    static BOOL WINAPI PowerOff(UINT, DWORD) { return ++s_powerOffs, TRUE; }
+    static int WINAPI Box(HWND, LPCWSTR, LPCWSTR, UINT) { return ++s_boxes, IDOK; }
+    CPlayerSettings& m_settings;
+    FwExitWindowsFn m_powerOff;
+    FwMessageBoxFn m_box;
+};
+int CArmedPowerOff::s_powerOffs = 0;
+int CArmedPowerOff::s_boxes = 0;
+
 TEST_F(PlaySwitchFrame, AnUnplayableItemIsMarkedInTheListAndTheListGoesOn)
 {
     FakeTool(300);
@@ -513,6 +585,26 @@ TEST_F(PlaySwitchFrame, ACloseAfterQuickPressesWaitsForOneToolOnlyAndEndsIt)
     EXPECT_EQ(1u, RunArgsFromLog(log).size()) << "no item the presses passed over was started";
     for (DWORD pid : enginetest::ReadPids(pids))
         EXPECT_FALSE(enginetest::IsProcessListed(pid)) << "the tool ended with the window";
+}
+
+// The user's Stop, then a close while the stopped tool still ends, with "Shutdown this computer"
+// on: the session's end comes during the close, which takes no after-playback step (the list is
+// not yet saved, and the windows are on their way out).
+TEST_F(PlaySwitchFrame, ACloseWhileAStoppedToolEndsNeverPowersOff)
+{
+    CArmedPowerOff armed(s_app->Settings());
+    FakeTool(600000, true);
+    OpenWith({L"clip 0", L"clip 1"});
+    ASSERT_TRUE(WaitLoaded());
+    ASSERT_EQ(0, Playlist().PlayItem(0, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsPlaying(); }, 30000));
+    Command(ID_PLAY_STOP);
+    ASSERT_TRUE(Play().IsStopPending());
+    std::unique_ptr<enginetest::CPumpedThread> opener = OpenEndGateWhenClosing(L"clip 0");
+    Close();
+    opener.reset();
+    EXPECT_EQ(0, CArmedPowerOff::s_powerOffs);
+    EXPECT_EQ(0, CArmedPowerOff::s_boxes);
 }
 
 }  // namespace
