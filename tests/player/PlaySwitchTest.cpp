@@ -215,6 +215,53 @@ TEST_F(PlaySwitch, APressAfterAnItemEndedByItselfMovesOneItemAtOnce)
     EXPECT_STREQ(m_items[1]->Path, PlayedInputs()[1]);
 }
 
+// Counts the menus this thread tracks and ends each one as soon as it waits for the user.
+class CMenuWatch {
+public:
+    CMenuWatch() : m_hook(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId())) { s_menus = 0; }
+    ~CMenuWatch() { UnhookWindowsHookEx(m_hook); }
+    static int s_menus;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->message == WM_ENTERIDLE && call->wParam == MSGF_MENU) {
+            ++s_menus;
+            EndMenu();
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+};
+int CMenuWatch::s_menus = 0;
+
+// The tool passes the clicks on its picture to the play window; a right-click there brings the
+// play view's menu at once, also while a let-go tool still ends and the next one has not started.
+TEST_F(PlaySwitch, ARightClickOnThePictureBringsTheMenuWhileSessionsChange)
+{
+    FakeTool(600000, true);
+    AddItems(3);
+    OpenGate(m_items[0], L".start");
+    ASSERT_EQ(0, Play().PlayMediaItem(m_items[0], PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitPlaying(m_items[0]));
+    CMenuWatch watch;
+    auto rightClick = [&] {
+        const int menus = CMenuWatch::s_menus;
+        Play().PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
+        Play().PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
+        return WaitUntil([&] { return CMenuWatch::s_menus > menus; }, 60000);
+    };
+    EXPECT_TRUE(rightClick()) << "while playing";
+    Press(ID_PLAY_NEXT);
+    Press(ID_PLAY_NEXT);
+    ASSERT_TRUE(Play().IsStopPending());
+    EXPECT_TRUE(rightClick()) << "while the let-go tool ends";
+    OpenGate(m_items[0], L".end");
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 2u; }, 60000));
+    EXPECT_TRUE(rightClick()) << "while the next tool starts";
+}
+
 TEST_F(PlaySwitch, QuickNextPressesWithThePlaybackToolPlayTheLastOne)
 {
     Play().SetPath(TestTools().player);
