@@ -477,7 +477,10 @@ TEST_F(PlaylistView, AnItemRemovedWhileAnAddressReplacesTheListTakesNothingElseW
         View().AddPath(TestClips().a);
         View().AddPath(TestClips().b);
     }
-    ASSERT_TRUE(WaitLoaded());
+    // The first thumbnails are made and then asked for again below, so that both threads surely
+    // grab: an item whose first grab finished before the address came needed none, and its
+    // thread then waited for items that the load thread had yet to bring.
+    ASSERT_TRUE(WaitThumbnails());
     ASSERT_EQ(2, List().GetMediaItemCount());
     const CString folder = MakeAwkwardFolder(L"remove-while-replaced");
     const CString json = folder + L"\\answer.json", release = folder + L"\\release";
@@ -490,6 +493,12 @@ TEST_F(PlaylistView, AnItemRemovedWhileAnAddressReplacesTheListTakesNothingElseW
     const CString grabs = folder + L"\\grabs.txt";
     ASSERT_TRUE(WriteFakeEncoderScript(L"hang\npid_file " + grabs + L"\n"));
     s_app->Resources()->encodeToolPath = TestTools().fakeEncoder;
+    for (int i = 0; i < 2; ++i) {
+        CMediaItem* item = List().GetMediaItem(i);
+        item->DeleteThumbnailFile();
+        item->ThumbnailFile.Empty();
+        item->ChangeStateFlags(0, MEDIA_STATE_THUMBNAIL_READY);
+    }
     View().StartUpdateThreads();
     ASSERT_TRUE(View().AreThumbnailsRunning());
     // Both threads have their item and hang in its grab: nothing but the load thread sends to
