@@ -357,7 +357,9 @@ int CMediaPlayerWnd::RequestStop()
     // is the runner's stop flag and the session's start applies it once more after its reset.
     InterlockedExchange(&m_nStopRequested, 1);
     m_nLastCommand = PLAYER_COMMAND_STOP;
-    int result = CPlayerTool::Stop();
+    // A tool that has told its end takes no more commands: it may be past its last message loop,
+    // and a command would then hold this window until the tool has gone.
+    int result = IsEnded() ? 0 : CPlayerTool::Stop();
     m_nRestartFlag = 0;
     StopBusyAnimation();
     SetState(PLAYER_STATE_STOPPED);
@@ -431,6 +433,15 @@ int CMediaPlayerWnd::OnMediaOpened(const PlayerStatusBlock* block, int arg)
     int result = CPlayerTool::OnMediaOpened(block, arg);
     if (result)
         return result;
+    // A start at or past the media's end (a remembered place in a file since replaced by a
+    // shorter one, or where a stream stalled) ends the run at once, and the item would be passed
+    // over unseen: the run is made again from the beginning. The tool is told once it names its
+    // window, unless it has ended by then.
+    if (block && block->DurationUs > 0 && m_params.StartMs > 0 && m_params.StartMs * 1000 >= block->DurationUs) {
+        m_nRestartPosUs = 0;
+        m_nRestartFlag = 100;
+        SendCommand(PLAYER_COMMAND_STOP);
+    }
     if (arg == 1)
         FitVideoWindow(0);
     return 0;

@@ -199,8 +199,9 @@ void CPlayWnd::OnSessionEnded()
     if (stopped || m_nStopping) {
         // Another item chosen (it has started now), the item deleted or replaced, a playlist
         // opened, the program closing: the session only ends. The user's Stop takes the
-        // after-playback steps.
-        if (byUser && !pending)
+        // after-playback steps, unless the program closes meanwhile: its windows and its list are
+        // on their way out, and the exit has yet to keep the list.
+        if (byUser && !pending && !m_nClosing)
             RunAfterPlaybackSteps();
         return;
     }
@@ -255,18 +256,20 @@ void CPlayWnd::RunAfterPlaybackSteps()
     if (s && s->shutdownAfterPlayback) {
         // The power-off is forced: Windows ends this program without asking it first, so what
         // its close would keep is kept now. A playlist that cannot be kept holds the power-off,
-        // which would lose its last change: the user hears why, with the list still open.
+        // which would lose its last change: the user hears why, with the list still open. Without
+        // the playlist view nothing keeps the list, which then is not kept either.
         DWORD error = 0;
         CMediaPlaylistView* view = GetPlayerWindows().playlistView;
-        const bool kept = !view || view->SaveDefaultPlaylist(&error) >= 0;
+        const bool kept = view ? view->SaveDefaultPlaylist(&error) >= 0 : !s->loadLastPlaylist;
         s->SaveSettings();
         if (kept) {
             PowerOffComputer();
             return;
         }
         CMediaPlaylistView::TellSaveFailed(s->GetDefaultPlaylistPath(), error, L"The computer was not shut down.");
-        if (frame)
-            frame->ShowPlaylistView();
+        // The box lets messages in: a logoff may have ended the frame meanwhile.
+        if (CMainFrameLink* shown = GetPlayerWindows().frame)
+            shown->ShowPlaylistView();
     } else if (s && s->autoCloseWindow) {
         if (frame && frame->GetFrameWnd())
             frame->GetFrameWnd()->PostMessage(WM_CLOSE);

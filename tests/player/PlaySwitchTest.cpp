@@ -1,6 +1,7 @@
-// The play window moving from item to item with the fake playback tool: presses of Next,
-// Previous, Stop and a double-click while the old tool is slow to stop never hold the window, and
-// only the last press plays; items the tool cannot play are told, marked and passed over.
+// The play window moving from item to item with the fake playback tool, whose runs go on only when
+// the test opens their gates: every press of Next and Previous counts and none waits for a tool,
+// only the last press plays; items the tool cannot play are told, marked and passed over; what
+// follows the end of playback waits for the list to be kept and never comes during a close.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 
 #include "PlayerUiTestSupport.h"
 #include "engine/ToolProcess.h"
+#include "framework/Effects.h"
+#include "framework/Handles.h"
 #include "player/app/PlayerResource.h"
 #include "player/frame/MainFrame.h"
 #include "player/playback/PlayView.h"
@@ -18,60 +21,6 @@ using namespace playertest;
 
 namespace {
 
-// Posts a probe to a window of the test's thread every 40 ms from a thread of its own and keeps
-// the longest time one waited to be handled, and the longest SendMessageTimeout to 'target'.
-class CResponseProbe {
-public:
-    explicit CResponseProbe(HWND target)
-        : m_target(target),
-          m_window(WS_POPUP, 0, 0, 1, 1, [this](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
-              if (msg != kProbe)
-                  return false;
-              Note(m_longestPosted, GetTickCount() - (DWORD)wParam);
-              result = 0;
-              return true;
-          })
-    {
-        m_stop = false;
-        m_thread.reset(new enginetest::CPumpedThread([this] { Run(); }));
-    }
-    ~CResponseProbe() { Finish(); }
-    void Finish()
-    {
-        m_stop = true;
-        m_thread.reset();
-    }
-    DWORD LongestPosted() const { return m_longestPosted; }
-    DWORD LongestSent() const { return m_longestSent; }
-
-private:
-    static const UINT kProbe = WM_APP + 77;
-    static void Note(std::atomic<DWORD>& longest, DWORD value)
-    {
-        DWORD seen = longest;
-        while (value > seen && !longest.compare_exchange_weak(seen, value)) {
-        }
-    }
-    void Run()
-    {
-        while (!m_stop) {
-            ::PostMessageW(m_window.Get(), kProbe, (WPARAM)GetTickCount(), 0);
-            DWORD began = GetTickCount();
-            DWORD_PTR reply = 0;
-            ::SendMessageTimeoutW(m_target, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &reply);
-            Note(m_longestSent, GetTickCount() - began);
-            Sleep(40);
-        }
-    }
-
-    HWND m_target;
-    enginetest::CTestWindow m_window;
-    std::atomic<bool> m_stop;
-    std::atomic<DWORD> m_longestPosted{0};
-    std::atomic<DWORD> m_longestSent{0};
-    std::unique_ptr<enginetest::CPumpedThread> m_thread;
-};
-
 class PlaySwitch : public PlayerUiTest {
 protected:
     static void SetUpTestSuite() { SetUpUi(); }
@@ -79,16 +28,24 @@ protected:
 
     void SetUp() override
     {
-        CToolProcessBase::SetStopGraceForTests(5000);
+        // Only a gate the test opens ends a held tool, never the runner's patience.
+        CToolProcessBase::SetStopGraceForTests(600000);
         ResetUi();
         m_folder = MakeAwkwardFolder(L"play-switch");
         m_log = m_folder + L"\\runs.txt";
+        m_pids = m_folder + L"\\pids.txt";
+        m_gates = m_folder + L"\\gates";
+        CreateDirectoryW(m_gates, nullptr);
         Play().SetPath(TestTools().fakePlayer);
     }
     void TearDown() override
     {
+        for (CMediaItem* item : m_items) {
+            OpenGate(item, L".start");
+            OpenGate(item, L".end");
+        }
         Play().StopAndRemember(0);
-        WaitUntil([&] { return !Play().HasSession() && !Play().m_pPlayThread; }, 30000);
+        WaitUntil([&] { return !Play().HasSession() && !Play().m_pPlayThread; }, 60000);
         Play().SetPath(TestTools().player);
         WriteFakePlayerScript(L"");
         CToolProcessBase::SetStopGraceForTests(10000);
@@ -96,15 +53,26 @@ protected:
 
     CPlayWnd& Play() { return s_frame->playView->GetPlayWnd(); }
     CPlayView& View() { return *s_frame->playView; }
-    // The fake tool plays each item for 'playMs' or until it is stopped, and takes 'stopMs' to
-    // end once stopped; it cannot open the files with "bad" in their names.
-    void FakeTool(int stopMs, int playMs = 600000)
+    // The fake tool plays each item for 'playMs' or until it is stopped; it cannot open the files
+    // with "bad" in their names. Gated, a run makes no report before its item's start gate is
+    // open and does not end, once stopped or at its end, before its end gate is open.
+    void FakeTool(int playMs = 600000, bool gated = false)
     {
         CString script;
-        script.Format(L"log %s\ninterval 50\nplay_ms %d\ndelay %d\nunplayable bad\n", m_log.GetString(), playMs,
-                      stopMs);
+        script.Format(L"log %s\npid_file %s\ninterval 50\nplay_ms %d\nunplayable bad\n", m_log.GetString(),
+                      m_pids.GetString(), playMs);
+        if (gated)
+            script += L"start_gate " + m_gates + L"\nend_gate " + m_gates + L"\n";
         ASSERT_TRUE(WriteFakePlayerScript(script));
     }
+    void OpenGate(CMediaItem* item, LPCWSTR which)
+    {
+        WriteUtf8File(m_gates + L"\\" + PathFindFileNameW(item->Path) + which, L"open");
+    }
+    // A press as the keyboard's accelerator makes it: refused when the command is disabled.
+    void Press(UINT id) { View().SendMessage(WM_COMMAND, id, 0); }
+    // Nothing is left in this thread's queue: whatever a session's end would set off has happened.
+    static void HandlePending() { WaitUntil([] { return true; }, 0); }
     // Items of files the fake tool is given (it reads none of them).
     CMediaItem* AddItem(LPCWSTR name)
     {
@@ -146,62 +114,155 @@ protected:
         return WaitUntil([&] { return Play().GetCurrentItem() == item && Play().IsPlaying(); }, ms);
     }
 
-    CString m_folder, m_log;
+    CString m_folder, m_log, m_pids, m_gates;
     std::vector<CMediaItem*> m_items;
 };
 
-// How long a call on the window's thread takes.
-template <class F>
-DWORD Timed(F f)
+// Every press moves one item under the Repeat rule, whatever the sessions are doing: playing, let
+// go with their tool still ending, or the next tool not yet started. No press waits for a tool: a
+// tool goes on only once the test opens its gate. The title names the item that plays or is about
+// to, and only the last press plays.
+TEST_F(PlaySwitch, EveryPressMovesOneItemWhileToolsAreSlowToStopAndToStart)
 {
-    DWORD began = GetTickCount();
-    f();
-    return GetTickCount() - began;
+    FakeTool(600000, true);
+    AddItems(5);
+    s_app->Settings().repeat = 2;
+    OpenGate(m_items[3], L".start");
+    ASSERT_EQ(0, Play().PlayMediaItem(m_items[3], PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitPlaying(m_items[3]));
+    s_frame->titles.clear();
+    int at = 3;
+    std::vector<CString> titles;
+    auto press = [&](UINT id, int to) {
+        Press(id);
+        at = to;
+        CString title;
+        title.Format(L"item %d - %d/5", at, at + 1);
+        titles.push_back(title);
+        ASSERT_EQ(m_items[at], Play().GetCurrentItem());
+        ASSERT_TRUE(Play().HasSession()) << "the item pressed plays or waits to";
+        ASSERT_FALSE(s_frame->titles.empty());
+        EXPECT_STREQ(title, s_frame->titles.back());
+    };
+
+    // The playing tool is told to stop and is held at its end meanwhile.
+    press(ID_PLAY_NEXT, 4);
+    press(ID_PLAY_NEXT, 0);  // Repeat All wraps
+    press(ID_PLAY_NEXT, 1);
+    press(ID_PLAY_PREVIOUS, 0);
+    press(ID_PLAY_PREVIOUS, 4);
+    press(ID_PLAY_NEXT, 0);
+    EXPECT_TRUE(Play().IsStopPending()) << "no press waited for the stopped tool";
+
+    // The old tool ends: the last item pressed starts, and its tool holds before its first report.
+    OpenGate(m_items[3], L".end");
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 2u; }, 60000));
+    press(ID_PLAY_NEXT, 1);
+    press(ID_PLAY_PREVIOUS, 0);
+    press(ID_PLAY_PREVIOUS, 4);
+    EXPECT_TRUE(Play().IsStopPending()) << "the starting tool is let go without waiting for it";
+
+    // The starting tool reports, is told to stop and ends; the last press plays.
+    OpenGate(m_items[0], L".start");
+    OpenGate(m_items[0], L".end");
+    OpenGate(m_items[4], L".start");
+    ASSERT_TRUE(WaitPlaying(m_items[4]));
+    press(ID_PLAY_NEXT, 0);  // while that tool plays again
+    OpenGate(m_items[4], L".end");
+    ASSERT_TRUE(WaitPlaying(m_items[0]));
+    std::vector<CString> inputs = PlayedInputs();
+    ASSERT_EQ(4u, inputs.size()) << "only the items the presses ended at played";
+    EXPECT_STREQ(m_items[3]->Path, inputs[0]);
+    EXPECT_STREQ(m_items[0]->Path, inputs[1]);
+    EXPECT_STREQ(m_items[4]->Path, inputs[2]);
+    EXPECT_STREQ(m_items[0]->Path, inputs[3]);
+    EXPECT_EQ(titles, s_frame->titles) << "no title but the pressed items', in the order pressed";
+    EXPECT_EQ(PLAYER_STATE_STOPPED, m_items[3]->GetPlayState()) << "every item let go shows stopped";
+    EXPECT_EQ(PLAYER_STATE_STOPPED, m_items[4]->GetPlayState());
+
+    // Without Repeat the first item has none before it: the press is refused and nothing moves.
+    s_app->Settings().repeat = 0;
+    Press(ID_PLAY_PREVIOUS);
+    EXPECT_EQ(m_items[0], Play().GetCurrentItem());
 }
 
-TEST_F(PlaySwitch, QuickPressesNeverHoldTheWindowAndTheLastOneWins)
+// An item that ended by itself while its tool, past its last message loop, still ends: the press
+// moves one item at once (a command sent to that tool would wait until the runner cuts it short
+// after a minute), and the end does not move on by itself as well.
+TEST_F(PlaySwitch, APressAfterAnItemEndedByItselfMovesOneItemAtOnce)
 {
-    FakeTool(1500);
-    AddItems(6);
+    CToolProcessBase::SetStopGraceForTests(60000);
+    FakeTool(100, true);
+    AddItems(3);
+    OpenGate(m_items[0], L".start");
+    ASSERT_EQ(0, Play().PlayMediaItem(m_items[0], PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsEnded(); }, 60000));
+    ASSERT_TRUE(Play().HasSession()) << "its tool is held at its end";
+    std::vector<DWORD> pids = enginetest::ReadPids(m_pids);
+    ASSERT_EQ(1u, pids.size());
+    CHandle tool(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pids[0]));
+    ASSERT_TRUE(tool.IsValid());
+    Press(ID_PLAY_NEXT);
+    EXPECT_EQ(m_items[1], Play().GetCurrentItem());
+    OpenGate(m_items[0], L".end");
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(tool.Get(), 120000));
+    DWORD exitCode = 99;
+    GetExitCodeProcess(tool.Get(), &exitCode);
+    EXPECT_EQ(0u, exitCode) << "the tool ended when its gate opened, not cut short by the runner";
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 2u; }, 60000));
+    HandlePending();
+    EXPECT_EQ(m_items[1], Play().GetCurrentItem());
+    EXPECT_STREQ(m_items[1]->Path, PlayedInputs()[1]);
+}
+
+// Counts the menus this thread tracks and ends each one as soon as it waits for the user.
+class CMenuWatch {
+public:
+    CMenuWatch() : m_hook(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId())) { s_menus = 0; }
+    ~CMenuWatch() { UnhookWindowsHookEx(m_hook); }
+    static int s_menus;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->message == WM_ENTERIDLE && call->wParam == MSGF_MENU) {
+            ++s_menus;
+            EndMenu();
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+};
+int CMenuWatch::s_menus = 0;
+
+// The tool passes the clicks on its picture to the play window; a right-click there brings the
+// play view's menu at once, also while a let-go tool still ends and the next one has not started.
+TEST_F(PlaySwitch, ARightClickOnThePictureBringsTheMenuWhileSessionsChange)
+{
+    FakeTool(600000, true);
+    AddItems(3);
+    OpenGate(m_items[0], L".start");
     ASSERT_EQ(0, Play().PlayMediaItem(m_items[0], PLAYER_HOST_PLAY_VIEW));
     ASSERT_TRUE(WaitPlaying(m_items[0]));
-
-    // Five quick Nexts, as the keyboard queues them.
-    CResponseProbe probe(View().m_hWnd);
-    for (int i = 0; i < 5; ++i)
-        View().PostMessage(WM_COMMAND, ID_PLAY_NEXT, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == m_items[5]; }, 5000));
-    EXPECT_TRUE(Play().IsStopPending()) << "the first item's tool is still ending";
-    EXPECT_TRUE(Play().HasSession()) << "the last item waits for it";
-    ASSERT_FALSE(s_frame->titles.empty());
-    EXPECT_STREQ(L"item 5 - 6/6", s_frame->titles.back()) << "the title follows the press";
-    EXPECT_TRUE(WaitPlaying(m_items[5])) << "the last press plays";
-
-    // Previous, then a double-click on another item while that stop runs, then Stop: each press
-    // returns at once.
-    EXPECT_LT(Timed([&] { View().SendMessage(WM_COMMAND, ID_PLAY_PREVIOUS, 0); }), 200u);
-    EXPECT_EQ(m_items[4], Play().GetCurrentItem());
-    EXPECT_LT(Timed([&] { s_frame->playlistView->PlayItem(1, PLAYER_HOST_PLAY_VIEW); }), 200u);
-    EXPECT_EQ(m_items[1], Play().GetCurrentItem());
-    EXPECT_TRUE(WaitPlaying(m_items[1]));
-    EXPECT_LT(Timed([&] { View().SendMessage(WM_COMMAND, ID_PLAY_STOP, 0); }), 200u);
-    EXPECT_FALSE(Play().HasSession());
-    EXPECT_TRUE(Play().GetCurrentItem() == nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Play().m_pPlayThread == nullptr; }, 20000)) << "the stopped tool ends";
-    probe.Finish();
-    EXPECT_LT(probe.LongestPosted(), 200u) << "the window answers while the old tools stop";
-    EXPECT_LT(probe.LongestSent(), 200u);
-
-    std::vector<CString> inputs = PlayedInputs();
-    ASSERT_EQ(3u, inputs.size()) << "only the items the presses ended at played";
-    EXPECT_STREQ(m_items[0]->Path, inputs[0]);
-    EXPECT_STREQ(m_items[5]->Path, inputs[1]);
-    EXPECT_STREQ(m_items[1]->Path, inputs[2]);
-    EXPECT_EQ(PLAYER_STATE_STOPPED, m_items[1]->GetPlayState());
-    EXPECT_EQ(PLAYER_STATE_STOPPED, m_items[0]->GetPlayState()) << "every item let go shows stopped";
+    CMenuWatch watch;
+    auto rightClick = [&] {
+        const int menus = CMenuWatch::s_menus;
+        Play().PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
+        Play().PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
+        return WaitUntil([&] { return CMenuWatch::s_menus > menus; }, 60000);
+    };
+    EXPECT_TRUE(rightClick()) << "while playing";
+    Press(ID_PLAY_NEXT);
+    Press(ID_PLAY_NEXT);
+    ASSERT_TRUE(Play().IsStopPending());
+    EXPECT_TRUE(rightClick()) << "while the let-go tool ends";
+    OpenGate(m_items[0], L".end");
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 2u; }, 60000));
+    EXPECT_TRUE(rightClick()) << "while the next tool starts";
 }
 
-TEST_F(PlaySwitch, QuickNextPressesWithThePlaybackToolNeverHoldTheWindow)
+TEST_F(PlaySwitch, QuickNextPressesWithThePlaybackToolPlayTheLastOne)
 {
     Play().SetPath(TestTools().player);
     const CString clips[] = {TestClips().a, TestClips().b, TestClips().c};
@@ -212,62 +273,68 @@ TEST_F(PlaySwitch, QuickNextPressesWithThePlaybackToolNeverHoldTheWindow)
     }
     ASSERT_EQ(0, Play().PlayMediaItem(m_items[0], PLAYER_HOST_PLAY_VIEW));
     ASSERT_TRUE(WaitUntil([&] { return Play().IsPlaying() && Play().GetStatusBlock().PositionUs > 500000; }, 30000));
-    CResponseProbe probe(View().m_hWnd);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         View().PostMessage(WM_COMMAND, ID_PLAY_NEXT, 0);
-        WaitUntil([] { return false; }, 100);
-    }
-    EXPECT_EQ(m_items[5], Play().GetCurrentItem());
-    EXPECT_TRUE(WaitPlaying(m_items[5])) << "the last press plays";
-    probe.Finish();
-    EXPECT_LT(probe.LongestPosted(), 200u) << "the window answers while the tools stop";
+    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == m_items[5]; }, 60000));
+    // A short clip may have played to its end by the time this thread looks.
+    EXPECT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == m_items[5] && Play().ReachedPlaying(); }, 60000))
+        << "the last press plays";
+    EXPECT_EQ(1u, std::count(s_frame->titles.begin(), s_frame->titles.end(), CString(L"clip c - 6/6")));
 }
 
 TEST_F(PlaySwitch, AnItemLetGoIsNotTouchedByItsEndingSessionAndAWaitingOneCanGo)
 {
-    FakeTool(1500);
+    FakeTool(600000, true);
     AddItems(3);
+    OpenGate(m_items[0], L".start");
+    OpenGate(m_items[1], L".start");
     ASSERT_EQ(0, Play().PlayMediaItem(m_items[0], PLAYER_HOST_PLAY_VIEW));
     ASSERT_TRUE(WaitPlaying(m_items[0]));
 
-    // Next: the first item's tool ends slowly. Taken out of the list (as a delete does, which only
-    // stops the current item), it is the list's no more: its session must not write into it.
-    View().SendMessage(WM_COMMAND, ID_PLAY_NEXT, 0);
+    // Next: the first item's tool is held at its end. Taken out of the list (as a delete does,
+    // which only stops the current item), it is the list's no more: its session must not write
+    // into it.
+    Press(ID_PLAY_NEXT);
     ASSERT_TRUE(Play().IsStopPending());
     std::unique_ptr<CMediaItem> gone = s_frame->playlist.Take(0);
     ASSERT_TRUE(gone.get() == m_items[0]);
+    m_items.erase(m_items.begin());
     gone->SetPlayState(77);
     gone->LastPositionInUs = 12345;
-    ASSERT_TRUE(WaitPlaying(m_items[1]));
+    OpenGate(gone.get(), L".end");
+    ASSERT_TRUE(WaitPlaying(m_items[0]));
     EXPECT_EQ(77, gone->GetPlayState());
     EXPECT_EQ(12345, gone->LastPositionInUs);
 
     // The item that waits for a stopping session is deleted: it never plays.
-    View().SendMessage(WM_COMMAND, ID_PLAY_NEXT, 0);
-    ASSERT_EQ(m_items[2], Play().GetCurrentItem());
+    Press(ID_PLAY_NEXT);
+    ASSERT_EQ(m_items[1], Play().GetCurrentItem());
     ASSERT_EQ(0, s_frame->playlistView->RemoveItem(0, TRUE));  // the item that was let go
     EXPECT_TRUE(Play().HasSession()) << "deleting it keeps the waiting start";
     ASSERT_EQ(0, s_frame->playlistView->RemoveItem(0, TRUE));  // the waiting one
     EXPECT_FALSE(Play().HasSession());
     EXPECT_TRUE(Play().GetCurrentItem() == nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Play().m_pPlayThread == nullptr; }, 20000));
-    WaitUntil([] { return false; }, 300);
+    m_items.clear();
+    ASSERT_TRUE(WriteUtf8File(m_gates + L"\\item 1.mp4.end", L"open"));
+    ASSERT_TRUE(WaitUntil([&] { return Play().m_pPlayThread == nullptr; }, 60000));
+    HandlePending();
     EXPECT_TRUE(Play().m_pPlayThread == nullptr) << "nothing started after the stopped session";
     EXPECT_EQ(2u, PlayedInputs().size());
 }
 
 TEST_F(PlaySwitch, AnItemThatCannotPlayIsMarkedAndPassedOverByTheAdvanceAndByNext)
 {
-    FakeTool(0, 300);
+    FakeTool(300);
     CMediaItem* first = AddItem(L"first");
     CMediaItem* bad = AddItem(L"bad one");
     CMediaItem* last = AddItem(L"last");
 
     // Each item ends by itself: the one that cannot play is told and the list goes on.
     ASSERT_EQ(0, Play().PlayMediaItem(first, PLAYER_HOST_PLAY_VIEW));
-    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == last && Play().IsPlaying(); }, 30000))
-        << "the item after the one that cannot play plays";
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 3u; }, 60000));
     ASSERT_TRUE(WaitAllOver());
+    EXPECT_EQ(last, Play().GetCurrentItem());
+    EXPECT_EQ(PLAYER_STATE_ENDED, last->GetPlayState()) << "the item after the one that cannot play played";
     std::vector<CString> inputs = PlayedInputs();
     ASSERT_EQ(3u, inputs.size());
     EXPECT_STREQ(bad->Path, inputs[1]);
@@ -278,7 +345,7 @@ TEST_F(PlaySwitch, AnItemThatCannotPlayIsMarkedAndPassedOverByTheAdvanceAndByNex
     EXPECT_TRUE(s_boxes.empty()) << "nothing to say while the list goes on";
 
     // Next and Previous step past it without trying it again.
-    FakeTool(0);
+    FakeTool();
     ASSERT_EQ(0, Play().PlayMediaItem(first, 0));
     ASSERT_TRUE(WaitPlaying(first));
     View().SendMessage(WM_COMMAND, ID_PLAY_NEXT, 0);
@@ -291,15 +358,15 @@ TEST_F(PlaySwitch, AnItemThatCannotPlayIsMarkedAndPassedOverByTheAdvanceAndByNex
     EXPECT_EQ(1, (int)std::count(inputs.begin(), inputs.end(), bad->Path)) << "only the first try";
 
     // Chosen by the user it is tried again; once it plays, it is no longer passed over.
-    ASSERT_TRUE(WriteFakePlayerScript(L"log " + m_log + L"\ninterval 50\nplay_ms 300\n"));
+    ASSERT_TRUE(WriteFakePlayerScript(L"log " + m_log + L"\ninterval 50\nplay_ms 600000\n"));
     ASSERT_EQ(0, Play().PlayMediaItem(bad, 0));
-    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == bad && Play().IsPlaying(); }, 30000));
+    ASSERT_TRUE(WaitPlaying(bad));
     EXPECT_FALSE(IsMarked(bad));
 }
 
 TEST_F(PlaySwitch, RepeatAllGoesOnWithThePlayableItems)
 {
-    FakeTool(0, 200);
+    FakeTool(200);
     CMediaItem* first = AddItem(L"first");
     CMediaItem* bad = AddItem(L"bad one");
     CMediaItem* last = AddItem(L"last");
@@ -317,7 +384,7 @@ TEST_F(PlaySwitch, RepeatAllGoesOnWithThePlayableItems)
 
 TEST_F(PlaySwitch, AListWhereNothingPlaysStopsOnceWithTheReason)
 {
-    FakeTool(0);
+    FakeTool();
     CMediaItem* items[3] = {AddItem(L"bad 0"), AddItem(L"bad 1"), AddItem(L"bad 2")};
     CPlayerSettings& s = s_app->Settings();
     s.repeat = 2;
@@ -326,7 +393,7 @@ TEST_F(PlaySwitch, AListWhereNothingPlaysStopsOnceWithTheReason)
     ASSERT_EQ(0, Play().PlayMediaItem(items[0], PLAYER_HOST_PLAY_VIEW));
     ASSERT_TRUE(WaitUntil([&] { return !s_boxes.empty(); }, 30000));
     ASSERT_TRUE(WaitAllOver());
-    WaitUntil([] { return false; }, 1000);
+    HandlePending();
     EXPECT_EQ(3u, PlayedInputs().size()) << "each tried once, and no more";
     ASSERT_EQ(1u, s_boxes.size()) << "told once";
     EXPECT_STREQ(CannotPlayText(items[2]), s_boxes[0]);
@@ -342,7 +409,7 @@ TEST_F(PlaySwitch, AListWhereNothingPlaysStopsOnceWithTheReason)
     ASSERT_EQ(0, Play().PlayMediaItem(items[1], 0));
     ASSERT_TRUE(WaitUntil([&] { return s_boxes.size() > 1; }, 30000));
     ASSERT_TRUE(WaitAllOver());
-    WaitUntil([] { return false; }, 500);
+    HandlePending();
     EXPECT_EQ(4u, PlayedInputs().size());
     ASSERT_EQ(2u, s_boxes.size());
     EXPECT_STREQ(CannotPlayText(items[1]), s_boxes[1]);
@@ -357,11 +424,70 @@ TEST_F(PlaySwitch, AMissingPlaybackToolMarksNoItem)
     s_app->Settings().repeat = 2;
     ASSERT_EQ(0, Play().PlayMediaItem(first, PLAYER_HOST_PLAY_VIEW));
     ASSERT_TRUE(WaitAllOver());
-    WaitUntil([] { return false; }, 300);
+    HandlePending();
     ASSERT_EQ(1u, s_boxes.size());
     EXPECT_STREQ(L"Cannot find the playback tool:\n" + tool, s_boxes[0]);
     EXPECT_FALSE(IsMarked(first) || IsMarked(last)) << "the files are not to blame";
     EXPECT_FALSE(Play().HasSession());
+}
+
+// A remembered place at the item's end (in a file since replaced by a shorter one, or where a
+// stream stalled) would end the run at once and pass the item over unseen: it plays from the start.
+TEST_F(PlaySwitch, ARememberedPlaceAtTheEndPlaysTheItemFromTheStart)
+{
+    FakeTool(300);  // every file lasts 300 ms for the tool
+    CMediaItem* item = AddItem(L"shortened");
+    item->LastPositionInUs = 300000;
+    s_app->Settings().rememberLastPos = 1;
+    ASSERT_EQ(0, Play().PlayMediaItem(item, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() >= 1u; }, 30000));
+    ASSERT_TRUE(WaitAllOver());
+    std::vector<std::vector<CString>> runs = RunArgsFromLog(m_log);
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_STREQ(L"0:00:00.300", ArgumentAfter(runs[0], L"-ss"));
+    EXPECT_STREQ(L"", ArgumentAfter(runs[1], L"-ss")) << "the second run starts at the beginning";
+}
+
+// The power-off after playback waits for the list to be kept: without the playlist view nothing
+// keeps it; a save that fails says why, and the frame is looked up again after that box, whose
+// messages may have ended it.
+TEST_F(PlaySwitch, APowerOffWaitsForTheListToBeKept)
+{
+    struct Republish {
+        ~Republish() { s_frame->Publish(); }
+    } republish;
+    FakeTool(100);
+    CMediaItem* item = AddItem(L"last");
+    CPlayerSettings& s = s_app->Settings();
+    s.shutdownAfterPlayback = 1;
+    s.loadLastPlaylist = 1;
+    const CString path = s.GetDefaultPlaylistPath();
+    const CString said = L"Cannot save playlist file:\n" + path + L"\n\nThe computer was not shut down.";
+
+    GetPlayerWindows().playlistView = nullptr;
+    ASSERT_EQ(0, Play().PlayMediaItem(item, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitAllOver());
+    s_frame->Publish();
+    EXPECT_EQ(0, s_powerOffs) << "no view kept the list";
+    ASSERT_EQ(1u, s_boxes.size());
+    EXPECT_STREQ(said, s_boxes[0]);
+
+    // Another program holds the list's file; a logoff ends the frame while the box is up.
+    ASSERT_TRUE(WriteUtf8File(path, L"held"));
+    {
+        CHandle held(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        s_onBox = [] { GetPlayerWindows().frame = nullptr; };
+        const int shown = s_frame->playlistViewShown;
+        ASSERT_EQ(0, Play().PlayMediaItem(item, 0));
+        ASSERT_TRUE(WaitAllOver());
+        s_onBox = nullptr;
+        EXPECT_EQ(shown, s_frame->playlistViewShown) << "the frame gone during the box is not called";
+    }
+    EXPECT_EQ(0, s_powerOffs);
+    ASSERT_EQ(2u, s_boxes.size());
+    EXPECT_EQ(0, s_boxes[1].Find(L"Cannot save playlist file:\n" + path)) << CStringA(s_boxes[1]).GetString();
+    DeleteFileW(path);
 }
 
 // The program's own frame with the fake tools: the probe answers for every file, the playback tool
@@ -374,6 +500,8 @@ protected:
         m_folder = MakeAwkwardFolder(L"switch-frame");
         m_log = m_folder + L"\\runs.txt";
         m_pids = m_folder + L"\\pids.txt";
+        m_gates = m_folder + L"\\gates";
+        CreateDirectoryW(m_gates, nullptr);
         ASSERT_FALSE(UseFakeProbe(s_app->Resources(), 0).IsEmpty());
     }
     void TearDown() override
@@ -382,12 +510,29 @@ protected:
         WriteFakePlayerScript(L"");
         UseTestTools(s_app->Resources());
     }
-    void FakeTool(int stopMs, int playMs)
+    // Gated, each run ends only once "<name>.mp3.end" is in the gates folder.
+    void FakeTool(int playMs, bool gated = false)
     {
         CString script;
-        script.Format(L"log %s\npid_file %s\ninterval 50\nplay_ms %d\ndelay %d\nunplayable bad\n", m_log.GetString(),
-                      m_pids.GetString(), playMs, stopMs);
+        script.Format(L"log %s\npid_file %s\ninterval 50\nplay_ms %d\nunplayable bad\n", m_log.GetString(),
+                      m_pids.GetString(), playMs);
+        if (gated) {
+            script += L"end_gate " + m_gates + L"\n";
+            // Only the gate ends a stopped tool, never the runner's patience.
+            CToolProcessBase::SetStopGraceForTests(600000);
+        }
         ASSERT_TRUE(WriteFakePlayerScript(script));
+    }
+    // Opens the end gate of this file once the close is under way (the frame has let go of its
+    // windows), so the close surely finds the tool still ending.
+    std::unique_ptr<enginetest::CPumpedThread> OpenEndGateWhenClosing(LPCWSTR name)
+    {
+        CString gate = m_gates + L"\\" + name + L".mp3.end";
+        return std::unique_ptr<enginetest::CPumpedThread>(new enginetest::CPumpedThread([gate] {
+            for (int i = 0; i < 12000 && *(CMainFrameLink* volatile*)&GetPlayerWindows().frame; ++i)
+                Sleep(10);
+            WriteUtf8File(gate, L"open");
+        }));
     }
     // Opens the frame with the fake playback tool and a playlist of these files (made here).
     void OpenWith(std::initializer_list<LPCWSTR> names)
@@ -408,12 +553,41 @@ protected:
         return WaitUntil([&] { return !Playlist().IsLoading() && !Playlist().AreThumbnailsRunning(); }, 60000);
     }
 
-    CString m_folder, m_log, m_pids;
+    CString m_folder, m_log, m_pids, m_gates;
 };
+
+// Power-offs and message boxes recorded, and "Shutdown this computer" armed, for one test.
+class CArmedPowerOff {
+public:
+    explicit CArmedPowerOff(CPlayerSettings& settings) : m_settings(settings)
+    {
+        s_powerOffs = 0;
+        s_boxes = 0;
+        m_powerOff = FwSetExitWindowsFunction(PowerOff);
+        m_box = FwSetMessageBoxFunction(Box);
+        m_settings.shutdownAfterPlayback = 1;
+    }
+    ~CArmedPowerOff()
+    {
+        m_settings.shutdownAfterPlayback = 0;
+        FwSetExitWindowsFunction(m_powerOff);
+        FwSetMessageBoxFunction(m_box);
+    }
+    static int s_powerOffs, s_boxes;
+
+private:
+    static BOOL WINAPI PowerOff(UINT, DWORD) { return ++s_powerOffs, TRUE; }
+    static int WINAPI Box(HWND, LPCWSTR, LPCWSTR, UINT) { return ++s_boxes, IDOK; }
+    CPlayerSettings& m_settings;
+    FwExitWindowsFn m_powerOff;
+    FwMessageBoxFn m_box;
+};
+int CArmedPowerOff::s_powerOffs = 0;
+int CArmedPowerOff::s_boxes = 0;
 
 TEST_F(PlaySwitchFrame, AnUnplayableItemIsMarkedInTheListAndTheListGoesOn)
 {
-    FakeTool(0, 300);
+    FakeTool(300);
     OpenWith({L"first", L"bad one", L"last"});
     ASSERT_TRUE(WaitLoaded());
     CMediaPlaylistLink* items = Playlist().GetItemWindow();
@@ -429,7 +603,7 @@ TEST_F(PlaySwitchFrame, AnUnplayableItemIsMarkedInTheListAndTheListGoesOn)
 
 TEST_F(PlaySwitchFrame, ACloseAfterQuickPressesWaitsForOneToolOnlyAndEndsIt)
 {
-    FakeTool(2000, 600000);
+    FakeTool(600000, true);
     OpenWith({L"clip 0", L"clip 1", L"clip 2", L"clip 3", L"clip 4", L"clip 5"});
     ASSERT_TRUE(WaitLoaded());
     CString log = m_log, pids = m_pids;
@@ -438,13 +612,14 @@ TEST_F(PlaySwitchFrame, ACloseAfterQuickPressesWaitsForOneToolOnlyAndEndsIt)
     ASSERT_TRUE(WaitUntil([&] { return Play().IsPlaying(); }, 30000));
 
     // Five presses of Next and then a close, queued one behind the other as a user makes them.
+    // The first item's tool ends only once the close has begun.
+    std::unique_ptr<enginetest::CPumpedThread> opener = OpenEndGateWhenClosing(L"clip 0");
     bool closed = false;
-    DWORD took = 0;
     const UINT kClose = WM_APP + 5;
     enginetest::CTestWindow closer(WS_POPUP, 0, 0, 1, 1, [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT& result) {
         if (msg != kClose)
             return false;
-        took = Timed([&] { Close(); });
+        Close();
         closed = true;
         result = 0;
         return true;
@@ -452,11 +627,31 @@ TEST_F(PlaySwitchFrame, ACloseAfterQuickPressesWaitsForOneToolOnlyAndEndsIt)
     for (int i = 0; i < 5; ++i)
         m_frame->PostMessage(WM_COMMAND, ID_PLAY_NEXT, 0);
     ::PostMessageW(closer.Get(), kClose, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return closed; }, 60000));
-    EXPECT_LT(took, 2000u + 4000u) << "the close waits for the one tool that was playing";
+    ASSERT_TRUE(WaitUntil([&] { return closed; }, 180000));
+    opener.reset();
     EXPECT_EQ(1u, RunArgsFromLog(log).size()) << "no item the presses passed over was started";
     for (DWORD pid : enginetest::ReadPids(pids))
         EXPECT_FALSE(enginetest::IsProcessListed(pid)) << "the tool ended with the window";
+}
+
+// The user's Stop, then a close while the stopped tool still ends, with "Shutdown this computer"
+// on: the session's end comes during the close, which takes no after-playback step (the list is
+// not yet saved, and the windows are on their way out).
+TEST_F(PlaySwitchFrame, ACloseWhileAStoppedToolEndsNeverPowersOff)
+{
+    CArmedPowerOff armed(s_app->Settings());
+    FakeTool(600000, true);
+    OpenWith({L"clip 0", L"clip 1"});
+    ASSERT_TRUE(WaitLoaded());
+    ASSERT_EQ(0, Playlist().PlayItem(0, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsPlaying(); }, 30000));
+    Command(ID_PLAY_STOP);
+    ASSERT_TRUE(Play().IsStopPending());
+    std::unique_ptr<enginetest::CPumpedThread> opener = OpenEndGateWhenClosing(L"clip 0");
+    Close();
+    opener.reset();
+    EXPECT_EQ(0, CArmedPowerOff::s_powerOffs);
+    EXPECT_EQ(0, CArmedPowerOff::s_boxes);
 }
 
 }  // namespace

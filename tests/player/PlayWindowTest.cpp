@@ -68,6 +68,11 @@ protected:
     {
         return WaitUntil([&] { return !Play().HasSession(); }, ms);
     }
+    // The session and its thread are over, and whatever their end set off has happened.
+    bool WaitAllOver(DWORD ms = 30000)
+    {
+        return WaitUntil([&] { return !Play().HasSession() && !Play().m_pPlayThread; }, ms);
+    }
     // The tool's video window in the play window's client coordinates.
     CRect VideoRect()
     {
@@ -147,11 +152,10 @@ TEST_F(PlayWindow, PauseSeekAndStopByTheViewsCommandsAndLetters)
 
     s_app->Settings().autoCloseWindow = 1;
     View().SendMessage(WM_CHAR, 'X', 0);  // posts Stop: the user's stop
-    ASSERT_TRUE(WaitSessionOver(20000));
-    EXPECT_TRUE(Play().IsStopped());
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsStopped(); }, 10000));
     EXPECT_TRUE(Play().GetCurrentItem() == nullptr);
-    EXPECT_EQ(1, WaitUntil([&] { return s_frame->closeRequests > 0; }, 5000) ? s_frame->closeRequests : 0)
-        << "after the user's Stop the window closes when asked to";
+    ASSERT_TRUE(WaitAllOver(60000));
+    EXPECT_EQ(1, s_frame->closeRequests) << "after the user's Stop the window closes when asked to";
     EXPECT_FALSE(Enabled(ID_PLAY_STOP));
 }
 
@@ -163,7 +167,8 @@ TEST_F(PlayWindow, TheNextItemFollowsTheRepeatSetting)
 
     // Repeat 0: b ends, c follows, nothing after c.
     ASSERT_EQ(0, Play().PlayMediaItem(b, PLAYER_HOST_PLAY_VIEW));
-    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == c && Play().IsPlaying(); }, 30000));
+    // A short clip may have played to its end by the time this thread looks.
+    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == c && Play().ReachedPlaying(); }, 30000));
     ASSERT_TRUE(WaitSessionOver());
     EXPECT_EQ(c, Play().GetCurrentItem());
     EXPECT_EQ(1, s_frame->playlistViewShown);
@@ -171,7 +176,7 @@ TEST_F(PlayWindow, TheNextItemFollowsTheRepeatSetting)
     // Repeat 2 wraps from the last item to the first; Next and Previous move by hand.
     s_app->Settings().repeat = 2;
     ASSERT_EQ(0, Play().PlayMediaItem(c, 0));
-    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == b && Play().IsPlaying(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Play().GetCurrentItem() == b && Play().ReachedPlaying(); }, 30000));
     EXPECT_TRUE(Enabled(ID_PLAY_NEXT));
     Command(ID_PLAY_NEXT);
     EXPECT_EQ(c, Play().GetCurrentItem());
@@ -352,7 +357,7 @@ TEST_F(PlayWindow, InternalStopsEndTheSessionOnlyAndTheUsersStopRunsTheAfterStep
     // The playing item removed from the playlist: the same internal stop.
     Play().StopAndRemember(0);
     EXPECT_FALSE(Play().HasSession());
-    WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(WaitAllOver());
     EXPECT_EQ(0, s_powerOffs);
     EXPECT_EQ(0, s_frame->closeRequests);
     EXPECT_TRUE(Play().GetCurrentItem() == nullptr) << "Repeat All did not start another item";
@@ -379,8 +384,7 @@ TEST_F(PlayWindow, AToolThatNeverPlayedNeitherAdvancesNorShutsDown)
     s_app->Settings().autoCloseWindow = 1;
 
     ASSERT_EQ(0, Play().PlayMediaItem(bad, PLAYER_HOST_PLAY_VIEW));
-    ASSERT_TRUE(WaitSessionOver());
-    WaitUntil([] { return false; }, 500);
+    ASSERT_TRUE(WaitAllOver());
     EXPECT_FALSE(Play().HasSession()) << "Repeat Current did not start the broken item again";
     EXPECT_FALSE(Play().ReachedPlaying());
     EXPECT_EQ(0, s_powerOffs);
@@ -472,37 +476,34 @@ TEST_F(PlayWindow, UnreadableClipsAreToldAndPassedOverAndAListOfThemStopsOnce)
     s_frame->titles.clear();
     ASSERT_EQ(0, Play().PlayMediaItem(shortened, 0));
     ASSERT_TRUE(WaitUntil([&] { return !s_boxes.empty(); }, 60000));
-    ASSERT_TRUE(WaitUntil([&] { return !Play().HasSession() && !Play().m_pPlayThread; }, 30000));
-    WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(WaitAllOver());
     EXPECT_EQ(1, tried(L"cut short - 1/2"));
     EXPECT_EQ(1, tried(L"notes - 2/2"));
     ASSERT_EQ(1u, s_boxes.size());
     EXPECT_STREQ(L"\"" + text + L"\"\n\nis not a valid video or audio file.", s_boxes[0]);
 }
 
+// The runner would end a stopped tool only after ten minutes here: a session that ends sooner was
+// ended by the stop told to its tool.
 TEST_F(PlayWindow, StopDuringTheToolsStartEndsTheSessionPromptly)
 {
+    CToolProcessBase::SetStopGraceForTests(600000);
     CMediaItem* a = Add(TestClips().a);
     ASSERT_TRUE(a);
     ASSERT_EQ(0, Play().PlayMediaItem(a, PLAYER_HOST_PLAY_VIEW));
-    DWORD began = GetTickCount();
     Command(ID_PLAY_STOP);
     EXPECT_FALSE(Play().HasSession());
     EXPECT_FALSE(Play().IsActive());
-    EXPECT_TRUE(WaitUntil([&] { return Play().m_pPlayThread == nullptr; }, 8000))
+    EXPECT_TRUE(WaitUntil([&] { return Play().m_pPlayThread == nullptr; }, 120000))
         << "the tool was told as soon as it could be";
-    EXPECT_LT(GetTickCount() - began, 8000u);
 
     // A restart that is under way when Stop comes ends the session too.
     ASSERT_EQ(0, Play().PlayMediaItem(a, 0));
     ASSERT_TRUE(WaitPosition(kSecond / 2));
     Command(ID_FILTER_GRAYSCALE);
-    began = GetTickCount();
     Command(ID_PLAY_STOP);
     EXPECT_FALSE(Play().HasSession());
-    EXPECT_TRUE(WaitUntil([&] { return Play().m_pPlayThread == nullptr; }, 8000));
-    EXPECT_LT(GetTickCount() - began, 8000u);
-    WaitUntil([] { return false; }, 500);
+    EXPECT_TRUE(WaitAllOver(120000));
     EXPECT_FALSE(Play().HasSession()) << "no new run started after the stop";
     EXPECT_TRUE(Play().m_pPlayThread == nullptr);
 }

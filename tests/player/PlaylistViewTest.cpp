@@ -531,13 +531,21 @@ TEST_F(PlaylistView, AnItemRemovedWhileAnAddressReplacesTheListTakesNothingElseW
     ASSERT_EQ(1, View().OpenAddress(address));
     // Both items have their pictures: the threads below are to grab them again.
     for (int i = 0; i < 2; ++i) {
-        List().GetMediaItem(i)->DeleteThumbnailFile();
-        List().GetMediaItem(i)->ChangeStateFlags(0, MEDIA_STATE_THUMBNAIL_READY);
+        CMediaItem* item = List().GetMediaItem(i);
+        item->DeleteThumbnailFile();
+        item->ThumbnailFile.Empty();
+        item->ChangeStateFlags(0, MEDIA_STATE_THUMBNAIL_READY);
     }
     // Thumbnail threads that take a while to stop, as a grab of a slow file does.
     const CString grabs = folder + L"\\grabs.txt";
     ASSERT_TRUE(WriteFakeEncoderScript(L"hang\npid_file " + grabs + L"\n"));
     s_app->Resources()->encodeToolPath = TestTools().fakeEncoder;
+    for (int i = 0; i < 2; ++i) {
+        CMediaItem* item = List().GetMediaItem(i);
+        item->DeleteThumbnailFile();
+        item->ThumbnailFile.Empty();
+        item->ChangeStateFlags(0, MEDIA_STATE_THUMBNAIL_READY);
+    }
     View().StartUpdateThreads();
     ASSERT_TRUE(View().AreThumbnailsRunning());
     // Both threads have their item and hang in its grab: nothing but the load thread sends to

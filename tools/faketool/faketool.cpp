@@ -49,6 +49,10 @@ struct FakeScript {
     std::vector<std::wstring> sideFiles;
     std::wstring waitFile;      // a slow tool whose end the test decides: nothing more is done until it exists
     std::wstring unplayable;    // a playback input holding this text cannot be opened: its end is told, exit 1
+    // Gates of a playback run that the test opens, per input: the run makes no report before
+    // "<start gate>\<input file name>.start" exists, and does not end, once stopped or at its
+    // end, before "<end gate>\<input file name>.end" exists.
+    std::wstring startGate, endGate;
     std::wstring input;         // the "-i" argument
     int64_t callbackWindow = 0, playWindow = 0, callbackContext = 0;
 };
@@ -161,6 +165,8 @@ void ApplyOption(FakeScript& s, const std::wstring& name, const std::wstring& va
     else if (name == L"output_text") s.outputText = value;
     else if (name == L"side_file") s.sideFiles.push_back(value);
     else if (name == L"unplayable") s.unplayable = value;
+    else if (name == L"start_gate") s.startGate = value;
+    else if (name == L"end_gate") s.endGate = value;
     else if (name == L"color") {
         unsigned long rgb = wcstoul(value.c_str(), nullptr, 16);
         s.color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -447,6 +453,16 @@ LRESULT CALLBACK FakeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+void WaitForGate(const std::wstring& folder, const std::wstring& input, const wchar_t* suffix)
+{
+    if (folder.empty())
+        return;
+    const size_t slash = input.find_last_of(L"/\\");
+    const std::wstring gate = folder + L"\\" + input.substr(slash == std::wstring::npos ? 0 : slash + 1) + suffix;
+    while (GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES)
+        Sleep(20);
+}
+
 bool IsUnplayableInput(const FakeScript& s)
 {
     return !s.unplayable.empty() && s.input.find(s.unplayable) != std::wstring::npos;
@@ -482,6 +498,7 @@ bool RunPlayerProtocol(const FakeScript& s)
 
     if (s.startDelayMs > 0)
         Sleep(s.startDelayMs);
+    WaitForGate(s.startGate, s.input, L".start");
     if (IsUnplayableInput(s)) {
         // As the playback tool does with a file it cannot open: the end is told, nothing plays.
         SendStatus(24, 2);
@@ -541,6 +558,8 @@ int wmain(int argc, wchar_t** argv)
     }
     if (s.delayMs > 0)
         Sleep(s.delayMs);
+    if (s.playWindow)
+        WaitForGate(s.endGate, s.input, L".end");
     while (s.hang)
         Sleep(INFINITE);
     return stopped ? s.stopExitCode : s.exitCode;
