@@ -112,6 +112,26 @@ bool IsTextSubtitle(const StreamFacts& s)
     return true;
 }
 
+// A child of the player's window joins the player's input with ours, and Wine then clears the
+// key state they share: a key the user holds in the player (the Ctrl of Ctrl+F, held while the
+// next clip starts) reads as let go there, and the player takes Ctrl+F for F. Before anything
+// else the held keys are given back as the keyboard has them; none is let go here.
+void KeepHeldKeys()
+{
+    BYTE keys[256];
+    if (!GetKeyboardState(keys))
+        return;
+    bool changed = false;
+    for (int vk = 1; vk < 256; ++vk) {
+        if ((GetAsyncKeyState(vk) & 0x8000) && !(keys[vk] & 0x80)) {
+            keys[vk] |= 0x80;
+            changed = true;
+        }
+    }
+    if (changed)
+        SetKeyboardState(keys);
+}
+
 class Player {
 public:
     explicit Player(const PlayOptions& options);
@@ -592,16 +612,18 @@ void Player::Shutdown(int32_t endReason, int exitCode)
         for (UINT_PTR id : {kProgressTimer, kParentTimer, kTrackTimer, kResizeTimer, kWaveTimer})
             KillTimer(child_, id);
     int64_t last = started_ ? PositionUs() : runStartUs_;
-    StopRun();
+    // The picture goes first: the decoders may take a while to stop, and meanwhile the player
+    // shows the next clip's name and its window takes the clicks on the video again.
+    surface_.Destroy();
+    if (child_ && !childGone_)
+        DestroyWindow(child_);
     if (endReason >= 0) {
         state_ = endReason == kEndStopped ? 4 : 5;
         runStartUs_ = last;  // the end record tells where playback stood
         started_ = false;
         SendStatus(kStatusEnded, endReason, 2000);
     }
-    surface_.Destroy();
-    if (child_ && !childGone_)
-        DestroyWindow(child_);
+    StopRun();
     PostQuitMessage(exitCode);
 }
 
@@ -650,6 +672,9 @@ LRESULT CALLBACK Player::VideoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        // The inputs are joined from here on, and the player may read its next key at any time.
+        if (cs->style & WS_CHILD)
+            KeepHeldKeys();
     }
     auto* self = reinterpret_cast<Player*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     return self ? self->OnVideoMessage(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);

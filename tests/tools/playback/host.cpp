@@ -149,6 +149,8 @@ LRESULT CALLBACK HostWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             r.tick = GetTickCount();
             memcpy(&r.record, cds->lpData, sizeof(r.record));
             self->records_.push_back(r);
+            if (self->onRecord)
+                self->onRecord(r);
             return 1;
         }
         return 0;

@@ -50,6 +50,8 @@ public:
     // The tool window (from record 21), or null.
     HWND ToolWindow() const;
     HWND DrawingWindow() const;
+    // Called with each record as it arrives, while the tool waits for the answer.
+    std::function<void(const Received&)> onRecord;
 
     // Sends a command record to the tool window the way the player does; the tool's reply, or -1
     // when it does not answer within 5 s.

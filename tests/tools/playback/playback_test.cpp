@@ -287,6 +287,59 @@ TEST_F(PlaybackTool, ReportsShowsTheClipFollowsTheWindowAndObeysCommands)
     EXPECT_FALSE(IsWindow(drawing));
 }
 
+// A stopped tool takes its picture off the play window before it tells its end and stops its
+// decoders: a slow stop neither leaves the old clip standing over the player (which names the
+// next one by then) nor takes the clicks meant for the player's window.
+TEST_F(PlaybackTool, ItsPictureIsGoneWhenItTellsItsEnd)
+{
+    HostWindow host(100, 100, 320, 240);
+    ToolProcess tool;
+    Launch(tool, host, bars_);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
+    const HWND toolWindow = host.ToolWindow(), drawing = host.DrawingWindow();
+    bool told = false, pictureLeft = true;
+    host.onRecord = [&](const Received& r) {
+        if (r.Code() == drumlin::kStatusEnded) {
+            told = true;
+            pictureLeft = IsWindow(drawing) || IsWindow(toolWindow);
+        }
+    };
+    EXPECT_EQ(1, host.Command(drumlin::kCommandStop));
+    ASSERT_TRUE(tool.WaitExit(10000));
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(pictureLeft) << "the picture stayed while the decoders were stopped";
+}
+
+// The tool's window, a child of the player's window, joins the two input queues, and Wine then
+// forgets the keys held in the player: a Ctrl held across the start of the next clip made the
+// player read Ctrl+F as F. The tool gives them back. F13 stands for the key held (no program
+// here has a use for it).
+TEST_F(PlaybackTool, AKeyHeldInThePlayerStaysHeldWhenTheToolStarts)
+{
+    HostWindow host(100, 100, 320, 240);
+    struct Held {
+        Held() { keybd_event(VK_F13, 0, 0, 0); }
+        ~Held() { keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0); }
+    } held;
+    ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_F13) & 0x8000) != 0; }, 10000));
+    BYTE keys[256];
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[VK_F13] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    bool heldWhenOpened = false;
+    host.onRecord = [&](const Received& r) {
+        if (r.Code() == drumlin::kStatusOpened)
+            heldWhenOpened = (GetKeyState(VK_F13) & 0x8000) != 0;
+    };
+    ToolProcess tool;
+    Launch(tool, host, bars_);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusOpened) != nullptr; }, 20000));
+    EXPECT_TRUE(heldWhenOpened) << "the player's key state was cleared";
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
+    host.Command(drumlin::kCommandStop);
+    EXPECT_TRUE(tool.WaitExit(10000));
+}
+
 TEST_F(PlaybackTool, EndsWhenThePlayWindowIsDestroyed)
 {
     HostWindow host(100, 100, 320, 240);
