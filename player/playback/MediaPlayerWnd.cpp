@@ -63,7 +63,8 @@ CMediaPlayerWnd::CMediaPlayerWnd()
       m_nStopRequested(0),
       m_nReachedPlaying(0),
       m_nStopping(0),
-      m_nStartPending(0)
+      m_nStartPending(0),
+      m_nReplacing(0)
 {
     if (CPlayerSettings* s = GetPlayerSettings())
         m_nZoom = s->zoom;

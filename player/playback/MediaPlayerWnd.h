@@ -66,9 +66,9 @@ public:
     int OnPauseChanged(const PlayerStatusBlock* block, int paused) override;
     int OnEnded(const PlayerStatusBlock* block) override;
 
-    // True from StartPlayThread until the session is asked to stop or has ended, and while a
-    // start waits for a stopping session to end.
-    bool HasSession() const { return (m_pPlayThread && !m_nStopRequested) || m_nStartPending; }
+    // True from StartPlayThread until the session is asked to stop or has ended, while a start
+    // waits for a stopping session to end, and while another item replaces the session.
+    bool HasSession() const { return (m_pPlayThread && !m_nStopRequested) || m_nStartPending || m_nReplacing; }
     // True while a stopped session's tool is still ending.
     bool IsStopPending() const { return m_pPlayThread && m_nStopRequested; }
     // True when the session in progress reached playing at least once.
@@ -121,4 +121,8 @@ protected:
     int m_nStopping;
     // A session is to start once the stopping one has ended.
     int m_nStartPending;
+    // Set while another item stops the session to take its place: what the stop shows (the
+    // control bar asks for its buttons' states then) must not find the playback over, or a
+    // quick second press of Next would be refused.
+    int m_nReplacing;
 };

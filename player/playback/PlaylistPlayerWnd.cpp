@@ -94,7 +94,9 @@ int CPlaylistPlayerWnd::PlayMediaItem(CMediaItem* item, int host)
         return -1;
     }
     item->ChangeStateFlags(0, MEDIA_STATE_FILE_MISSING);
+    m_nReplacing = 1;
     StopAndRemember(0);
+    m_nReplacing = 0;
     m_nStopByUser = 0;
     m_pCurrentItem = item;
     // While the old session's tool still ends, this only marks the item to start after it.

@@ -9,6 +9,7 @@
 
 #include "PlayerUiTestSupport.h"
 #include "engine/ToolProcess.h"
+#include "framework/CmdUI.h"
 #include "framework/Effects.h"
 #include "framework/Handles.h"
 #include "player/app/PlayerResource.h"
@@ -131,6 +132,17 @@ TEST_F(PlaySwitch, EveryPressMovesOneItemWhileToolsAreSlowToStopAndToStart)
     ASSERT_EQ(0, Play().PlayMediaItem(m_items[3], PLAYER_HOST_PLAY_VIEW));
     ASSERT_TRUE(WaitPlaying(m_items[3]));
     s_frame->titles.clear();
+    // The bar asks for the states of its buttons whenever it is given a play state, during a
+    // press as well: a button it finds disabled refuses the next click.
+    int refusals = 0;
+    s_frame->bar.onPlayState = [&] {
+        for (UINT id : {ID_PLAY_NEXT, ID_PLAY_PREVIOUS}) {
+            CTestCmdUI state;
+            state.m_nID = id;
+            View().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+            refusals += state.m_bEnabled ? 0 : 1;
+        }
+    };
     int at = 3;
     std::vector<CString> titles;
     auto press = [&](UINT id, int to) {
@@ -177,6 +189,8 @@ TEST_F(PlaySwitch, EveryPressMovesOneItemWhileToolsAreSlowToStopAndToStart)
     EXPECT_STREQ(m_items[4]->Path, inputs[2]);
     EXPECT_STREQ(m_items[0]->Path, inputs[3]);
     EXPECT_EQ(titles, s_frame->titles) << "no title but the pressed items', in the order pressed";
+    s_frame->bar.onPlayState = nullptr;
+    EXPECT_EQ(0, refusals) << "Next or Previous was disabled while a press moved on";
     EXPECT_EQ(PLAYER_STATE_STOPPED, m_items[3]->GetPlayState()) << "every item let go shows stopped";
     EXPECT_EQ(PLAYER_STATE_STOPPED, m_items[4]->GetPlayState());
 

@@ -144,6 +144,7 @@ void CRecordingBar::Clear()
     volumeUpdates = 0;
     layouts = 0;
     displayViewShown.clear();
+    onPlayState = nullptr;
 }
 
 // Playlist ---------------------------------------------------------------------------------------------

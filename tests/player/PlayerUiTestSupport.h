@@ -62,7 +62,12 @@ void UseTestTools(CSharedResources* resources);
 // Records what the play window tells the control bar.
 class CRecordingBar : public CPlaybackBarLink {
 public:
-    void SetPlayState(int state) override { states.push_back(state); }
+    void SetPlayState(int state) override
+    {
+        states.push_back(state);
+        if (onPlayState)
+            onPlayState();
+    }
     void SetDuration(__int64 duration) override { durations.push_back(duration); }
     void SetPosition(__int64 position, BOOL) override { positions.push_back(position); }
     void UpdateVolume() override { ++volumeUpdates; }
@@ -76,6 +81,8 @@ public:
     int volumeUpdates = 0;
     int layouts = 0;
     std::vector<bool> displayViewShown;
+    // Called at each state given, as the real bar then updates its buttons.
+    std::function<void()> onPlayState;
 };
 
 // A playlist held in memory, in a child window of its own, that follows the play window's current
