@@ -197,7 +197,7 @@ int CPlayerToolBase::Launch(CPlayParams& params, const volatile int* stopFlag)
 
 CPlayerTool::CPlayerTool()
     : m_nZoom(100), m_nPlaySpeed(100), m_nState(PLAYER_STATE_IDLE), m_nLastCommand(0), m_nRestartFlag(0),
-      m_nRestartPosUs(0), m_nSessionRunning(0)
+      m_nRestartPosUs(0), m_nSessionRunning(0), m_nEndReason(-1)
 {
     ZeroMemory(&m_status, sizeof(m_status));
     ZeroMemory(m_nMediaValues, sizeof(m_nMediaValues));
@@ -220,6 +220,7 @@ int CPlayerTool::ResetStatus()
 {
     m_nState = PLAYER_STATE_IDLE;
     m_nLastCommand = 0;
+    m_nEndReason = -1;
     ZeroMemory(&m_status, sizeof(m_status));
     ForgetToolWindow();
     return 0;
@@ -435,6 +436,7 @@ int CPlayerTool::OnCallback(const void* record)
     case PLAYER_STATUS_PAUSE:
         return OnPauseChanged(&m_status, rec.Head.Arg1);
     case PLAYER_STATUS_ENDED:
+        m_nEndReason = rec.Head.Arg1;
         return OnEnded(&m_status);
     default:
         return -1;

@@ -23,6 +23,12 @@ const int PLAYER_STATUS_PROGRESS = 22;
 const int PLAYER_STATUS_PAUSE = 23;
 const int PLAYER_STATUS_ENDED = 24;
 
+// Why the tool ended (the argument of its end record).
+const int PLAYER_END_REACHED = 0;
+const int PLAYER_END_STOPPED = 1;
+const int PLAYER_END_CANNOT_OPEN = 2;
+const int PLAYER_END_STALLED = 3;  // the input sent nothing for the tool's stall limit
+
 // Command codes (player to tool).
 const int PLAYER_COMMAND_PAUSE = 1;
 const int PLAYER_COMMAND_STOP = 2;
@@ -216,6 +222,8 @@ public:
 
     const PlayerStatusBlock& GetStatusBlock() const { return m_status; }
     int GetLastCommand() const { return m_nLastCommand; }
+    // The reason of the session's last end record (PLAYER_END_*), -1 before one came.
+    int GetEndReason() const { return m_nEndReason; }
     int GetRestartFlag() const { return m_nRestartFlag; }
     __int64 GetPendingRestartPos() const { return m_nRestartPosUs; }
 
@@ -238,6 +246,7 @@ protected:
     __int64 m_nRestartPosUs;
     // 1 from the start of RunSession or RunOnce to its return.
     volatile int m_nSessionRunning;
+    int m_nEndReason;
 
 private:
     class CSessionScope;

@@ -209,6 +209,10 @@ void CPlayWnd::OnSessionEnded()
         OnItemNotPlayed();
         return;
     }
+    if (IsEnded() && GetEndReason() == PLAYER_END_STALLED) {
+        OnItemStalled();
+        return;
+    }
     if (IsEnded()) {
         if (CMediaItem* next = FindPlayableItem(true)) {
             PlayMediaItem(next, 0);
@@ -247,6 +251,29 @@ void CPlayWnd::OnItemNotPlayed()
     AfxMessageBox(text);
     if (CMainFrameLink* frame = GetPlayerWindows().frame)
         frame->ShowPlaylistView();
+}
+
+void CPlayWnd::OnItemStalled()
+{
+    CMediaItem* item = m_pCurrentItem;
+    if (!item)
+        return;
+    CString text;
+    text.Format(L"\"%s\"\n\nstopped sending data. Its playback has ended.", item->Path.GetString());
+    // Passed over from now on, as an item that cannot play is: under "Repeat" it would stall
+    // again and be told again without end. Playing it by hand clears the mark.
+    item->ChangeStateFlags(MEDIA_STATE_UNPLAYABLE);
+    if (CMediaPlaylistLink* list = GetPlayerWindows().itemWnd)
+        list->InvalidateMediaItem(item);
+    if (CMediaItem* next = FindPlayableItem(true)) {
+        // The next item does not wait for the user to read the message.
+        PlayMediaItem(next, 0);
+        AfxMessageBox(text);
+        return;
+    }
+    // Told before the steps that end the playback: a power-off would leave nobody the reason.
+    AfxMessageBox(text);
+    RunAfterPlaybackSteps();
 }
 
 void CPlayWnd::RunAfterPlaybackSteps()

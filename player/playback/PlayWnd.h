@@ -30,6 +30,9 @@ protected:
     // What follows a session whose tool never played its item: the item is marked and the next
     // playable one plays, or the playback ends saying why.
     void OnItemNotPlayed();
+    // What follows a session whose input stopped sending half-way: the user is told, and the list
+    // goes on without it.
+    void OnItemStalled();
     // What follows a session that ended by itself or by the user's Stop.
     void RunAfterPlaybackSteps();
     void ShowEndedState();

@@ -57,13 +57,14 @@ protected:
     // The fake tool plays each item for 'playMs' or until it is stopped; it cannot open the files
     // with "bad" in their names. Gated, a run makes no report before its item's start gate is
     // open and does not end, once stopped or at its end, before its end gate is open.
-    void FakeTool(int playMs = 600000, bool gated = false)
+    void FakeTool(int playMs = 600000, bool gated = false, LPCWSTR more = L"")
     {
         CString script;
         script.Format(L"log %s\npid_file %s\ninterval 50\nplay_ms %d\nunplayable bad\n", m_log.GetString(),
                       m_pids.GetString(), playMs);
         if (gated)
             script += L"start_gate " + m_gates + L"\nend_gate " + m_gates + L"\n";
+        script += more;
         ASSERT_TRUE(WriteFakePlayerScript(script));
     }
     void OpenGate(CMediaItem* item, LPCWSTR which)
@@ -427,6 +428,39 @@ TEST_F(PlaySwitch, AListWhereNothingPlaysStopsOnceWithTheReason)
     EXPECT_EQ(4u, PlayedInputs().size());
     ASSERT_EQ(2u, s_boxes.size());
     EXPECT_STREQ(CannotPlayText(items[1]), s_boxes[1]);
+}
+
+// A stream that stopped sending ends its session as stalled: the user is told once which one, and
+// the list goes on without it under each Repeat rule.
+TEST_F(PlaySwitch, AStalledStreamIsToldOnceAndTheListGoesOnWithoutIt)
+{
+    FakeTool(200, false, L"stalls stalled\n");
+    CMediaItem* stalled = AddItem(L"stalled stream");
+    CMediaItem* other = AddItem(L"other");
+    const CString told = L"\"" + stalled->Path + L"\"\n\nstopped sending data. Its playback has ended.";
+    // What plays under Repeat 0, 1 and 2: the stalled stream, then the list without it.
+    const std::vector<std::vector<CString>> played = {
+        {stalled->Path, other->Path}, {stalled->Path}, {stalled->Path, other->Path, other->Path}};
+    for (int repeat : {0, 1, 2}) {
+        SCOPED_TRACE(repeat);
+        s_app->Settings().repeat = repeat;
+        s_boxes.clear();
+        DeleteFileW(m_log);
+        ASSERT_EQ(0, Play().PlayMediaItem(stalled, PLAYER_HOST_PLAY_VIEW));
+        const size_t runs = played[repeat].size();
+        ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() >= runs && !s_boxes.empty(); }, 60000));
+        if (repeat != 2)
+            ASSERT_TRUE(WaitAllOver()) << "the list ends by itself";
+        Play().StopAndRemember(0, 1);
+        ASSERT_TRUE(WaitAllOver());
+        HandlePending();
+        std::vector<CString> inputs = PlayedInputs();
+        if (repeat == 2)
+            inputs.resize(runs);
+        EXPECT_EQ(played[repeat], inputs);
+        ASSERT_EQ(1u, s_boxes.size()) << "told once";
+        EXPECT_STREQ(told, s_boxes[0]);
+    }
 }
 
 TEST_F(PlaySwitch, AMissingPlaybackToolMarksNoItem)

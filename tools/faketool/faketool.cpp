@@ -49,6 +49,7 @@ struct FakeScript {
     std::vector<std::wstring> sideFiles;
     std::wstring waitFile;      // a slow tool whose end the test decides: nothing more is done until it exists
     std::wstring unplayable;    // a playback input holding this text cannot be opened: its end is told, exit 1
+    std::wstring stalls;        // a playback input holding this text plays, then ends as stalled (reason 3), exit 3
     // Gates of a playback run that the test opens, per input: the run makes no report before
     // "<start gate>\<input file name>.start" exists, and does not end, once stopped or at its
     // end, before "<end gate>\<input file name>.end" exists.
@@ -165,6 +166,7 @@ void ApplyOption(FakeScript& s, const std::wstring& name, const std::wstring& va
     else if (name == L"output_text") s.outputText = value;
     else if (name == L"side_file") s.sideFiles.push_back(value);
     else if (name == L"unplayable") s.unplayable = value;
+    else if (name == L"stalls") s.stalls = value;
     else if (name == L"start_gate") s.startGate = value;
     else if (name == L"end_gate") s.endGate = value;
     else if (name == L"color") {
@@ -404,8 +406,10 @@ void OnTick()
     g_player.positionUs += (int64_t)g_player.script->intervalMs * 1000;
     SendStatus(22, 0);
     if (g_player.positionUs >= (int64_t)g_player.script->playMs * 1000 && !g_player.script->hang) {
-        SendStatus(24, 0);
-        PostQuitMessage(0);
+        const FakeScript& s = *g_player.script;
+        const bool stalled = !s.stalls.empty() && s.input.find(s.stalls) != std::wstring::npos;
+        SendStatus(24, stalled ? 3 : 0);
+        PostQuitMessage(stalled ? 3 : 0);
     }
 }
 
