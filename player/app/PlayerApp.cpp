@@ -90,6 +90,7 @@ BOOL CPlayerApp::InitInstance()
         return FALSE;
     if (settings.LoadSettings() != 0)
         return FALSE;
+    m_pHeldKeys = std::make_unique<detail::CHeldModifierKeys>();
     StartProbeToolHidden(resources.probeToolPath);
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPlayDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CPlaylistView)));
@@ -109,6 +110,7 @@ BOOL CPlayerApp::InitInstance()
 
 int CPlayerApp::ExitInstance()
 {
+    m_pHeldKeys.reset();
     settings.SaveSettings();
     return CWinApp::ExitInstance();
 }

@@ -3,7 +3,10 @@
 // the settings saved at the end.
 #pragma once
 
+#include <memory>
+
 #include "framework/App.h"
+#include "player/app/HeldKeys.h"
 #include "player/app/SharedResources.h"
 #include "player/settings/PlayerSettings.h"
 
@@ -46,4 +49,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CString m_strMakerKey;
+    // From the settings on: the playback tool's starts must not lose the keys held in the player.
+    std::unique_ptr<detail::CHeldModifierKeys> m_pHeldKeys;
 };

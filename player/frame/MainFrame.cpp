@@ -6,6 +6,7 @@
 #include "framework/App.h"
 #include "framework/CmdUI.h"
 #include "framework/Menu.h"
+#include "player/app/HeldKeys.h"
 #include "player/app/PlayerResource.h"
 #include "player/playback/ItemCommands.h"
 #include "player/playback/PlayView.h"
@@ -39,6 +40,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMediaPlayFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMediaPlayFrameWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
+    ON_WM_ACTIVATEAPP()
     ON_WM_DROPFILES()
     ON_WM_INITMENUPOPUP()
     ON_COMMAND(ID_VIEW_DOCK_PLAYLIST, OnDockPlaylist)
@@ -127,6 +129,14 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     m_wndContainer.SetLayout(s ? s->layout : SPLIT_LAYOUT_SIDE_BY_SIDE);
     m_wndContainer.SetActiveView(GetPlaylistView());
     return TRUE;
+}
+
+void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID)
+{
+    // Keys let go while another program has the keyboard are never read here as let go.
+    if (!bActive)
+        detail::CHeldModifierKeys::Forget();
+    CMediaPlayFrameWnd::OnActivateApp(bActive, dwThreadID);
 }
 
 void CMainFrame::OnDestroy()
@@ -257,8 +267,12 @@ void CMainFrame::ShowPlaylistCount(int count, __int64 totalDurationMs)
 {
     m_wndMenuBar.SetItemCountText(count, totalDurationMs);
     m_wndContainer.ShowEmptyState(count == 0);
-    // A stopped or ended item leaves its total on the time display; an emptied playlist has none.
     CPlayView* play = GetPlayView();
+    // The title numbers the item that plays within the list as it now stands (a list still loading
+    // when its first item started, items added or taken out since).
+    if (play && play->GetPlayWnd().HasSession() && play->GetPlayWnd().GetCurrentItem())
+        UpdateTitle(play->GetPlayWnd().GetCurrentItem());
+    // A stopped or ended item leaves its total on the time display; an emptied playlist has none.
     if (count == 0 && m_wndControlBar.m_hWnd && !(play && play->GetPlayWnd().HasSession()))
         m_wndControlBar.SetPlayState(PLAYER_STATE_IDLE);
 }

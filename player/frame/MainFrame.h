@@ -49,6 +49,7 @@ protected:
 
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnDestroy();
+    void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     void OnDropFiles(HDROP hDropInfo);
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     void OnDockPlaylist();

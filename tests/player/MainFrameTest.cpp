@@ -263,6 +263,43 @@ TEST_F(MainFrameWindow, APlaylistOfThumbnailsPlaysAndTheControlBarSteersIt)
     SaveWindowScreenshot(L"player", L"control-bar-emptied-playlist", bar.m_hWnd);
 }
 
+// The title numbers the playing item in the list as it stands: a list that grew after the item
+// started (the rest of a list still loading when its first item played) is counted in full.
+TEST_F(MainFrameWindow, TheTitleCountsTheListAsItGrowsWhileAnItemPlays)
+{
+    ASSERT_TRUE(Open());
+    Load({TestClips().a});
+    Command(ID_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsPlaying(); }, 30000));
+    CMediaItem* playing = Play().GetCurrentItem();
+    ASSERT_NE(nullptr, playing);
+    auto title = [&] {
+        CString text;
+        m_frame->GetWindowText(text);
+        return text;
+    };
+    EXPECT_STREQ(CString(playing->Title + L" - 1/1").GetString(), title().GetString());
+
+    Load({TestClips().b, TestClips().c});
+    EXPECT_STREQ(CString(playing->Title + L" - 1/3").GetString(), title().GetString());
+
+    // Once nothing plays (stopped, or the list's end reached), the title names no item, and a
+    // change of the list does not bring one back.
+    const CString idle = AfxGetAppName();
+    Command(ID_PLAY_STOP);
+    ASSERT_TRUE(WaitUntil([&] { return title() == idle; }, 30000)) << CStringA(title()).GetString();
+    Load({TestClips().b});
+    EXPECT_STREQ(idle.GetString(), title().GetString());
+
+    s_app->Settings().repeat = 0;
+    CMediaPlaylistLink* items = GetPlayerWindows().itemWnd;
+    CMediaItem* last = items->GetMediaItem(items->GetMediaItemCount() - 1);
+    ASSERT_EQ(0, Play().PlayMediaItem(last, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return title() == idle; }, 30000)) << "the last item ended";
+    Load({TestClips().c});
+    EXPECT_STREQ(idle.GetString(), title().GetString());
+}
+
 TEST_F(MainFrameWindow, FullScreenPushesTheDockedPlaylistAndTheBarPastTheEdges)
 {
     ASSERT_TRUE(Open());

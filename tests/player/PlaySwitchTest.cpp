@@ -449,8 +449,9 @@ TEST_F(PlaySwitch, AStalledStreamIsToldOnceAndTheListGoesOnWithoutIt)
         ASSERT_EQ(0, Play().PlayMediaItem(stalled, PLAYER_HOST_PLAY_VIEW));
         const size_t runs = played[repeat].size();
         ASSERT_TRUE(WaitUntil([&] { return PlayedInputs().size() >= runs && !s_boxes.empty(); }, 60000));
-        if (repeat != 2)
+        if (repeat != 2) {
             ASSERT_TRUE(WaitAllOver()) << "the list ends by itself";
+        }
         Play().StopAndRemember(0, 1);
         ASSERT_TRUE(WaitAllOver());
         HandlePending();

@@ -295,7 +295,10 @@ Shot CaptureScreen(const RECT& r)
 
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>* out)
 {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    // A file another process still holds for writing (the error output a tool's ended decoders
+    // inherited) is read as it stands.
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size;

@@ -1,0 +1,180 @@
+// The player keeps the Shift, Ctrl and Alt it has read as pressed when the playback tool's window,
+// made by another thread as a child of the play window, joins the two threads' input.
+#include <windows.h>
+
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/app/HeldKeys.h"
+#include "tests/toolkit/BarsTestSupport.h"
+
+namespace {
+
+// A top-level window that takes the keyboard and records the keys it reads, and for each F13
+// whether Ctrl was pressed then. F13 stands for the key pressed with Ctrl: no program here uses it.
+class KeyWindow {
+public:
+    KeyWindow()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HeldKeysTestWindow";
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"Held keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320,
+                                 240, nullptr, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~KeyWindow() { DestroyWindow(m_hWnd); }
+
+    HWND Handle() const { return m_hWnd; }
+    bool HasKeyboard() const { return GetForegroundWindow() == m_hWnd && GetFocus() == m_hWnd; }
+    bool TakeKeyboard()
+    {
+        SetForegroundWindow(m_hWnd);
+        SetFocus(m_hWnd);
+        return PumpProgramUntil([&] { return HasKeyboard(); }, 10000);
+    }
+
+    // (message, key) as read, in order.
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    std::vector<bool> f13WithCtrl;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<KeyWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && (msg == WM_KEYDOWN || msg == WM_KEYUP)) {
+            self->keys.emplace_back(msg, wParam);
+            if (msg == WM_KEYDOWN && wParam == VK_F13)
+                self->f13WithCtrl.push_back((GetKeyState(VK_CONTROL) & 0x8000) != 0);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+
+    HWND m_hWnd = nullptr;
+};
+
+// Another thread's window that is a child of the key window while it lives: the join of input
+// that the playback tool's start makes.
+class ForeignChild {
+public:
+    explicit ForeignChild(HWND parent)
+        : m_created(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_leave(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_gone(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, parent] {
+            HWND child = CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20,
+                                         parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+            m_made = child != nullptr;
+            SetEvent(m_created);
+            WaitForSingleObject(m_leave, INFINITE);
+            if (child)
+                DestroyWindow(child);
+            SetEvent(m_gone);
+        });
+        // The parent's thread answers what the child's making and end send it meanwhile.
+        PumpProgramUntil([&] { return WaitForSingleObject(m_created, 0) == WAIT_OBJECT_0; }, 10000);
+    }
+    ~ForeignChild()
+    {
+        SetEvent(m_leave);
+        PumpProgramUntil([&] { return WaitForSingleObject(m_gone, 0) == WAIT_OBJECT_0; }, 10000);
+        m_thread.join();
+        CloseHandle(m_created);
+        CloseHandle(m_leave);
+        CloseHandle(m_gone);
+    }
+    bool Made() const { return m_made; }
+
+private:
+    HANDLE m_created, m_leave, m_gone;
+    bool m_made = false;
+    std::thread m_thread;
+};
+
+enum class Outcome { WithCtrl, WithoutCtrl, Spoilt };
+
+void PrintTo(Outcome outcome, std::ostream* os)
+{
+    *os << (outcome == Outcome::WithCtrl ? "F13 with Ctrl" : outcome == Outcome::WithoutCtrl ? "F13 alone" : "spoilt");
+}
+
+// Ctrl is pressed and read; then the other thread's child joins the input (and, when asked, what
+// was read is forgotten); then F13 is pressed, Ctrl let go and F13 let go, all queued before any
+// is read. A try is spoilt when Wine slips a key of its own in between (its late re-reading of
+// the keymap after the focus came); it then says what was read instead.
+Outcome CtrlF13AfterAJoin(KeyWindow& window, bool forget, std::string* spoilt)
+{
+    window.keys.clear();
+    window.f13WithCtrl.clear();
+    Outcome outcome = Outcome::Spoilt;
+    // Another window (of a program an earlier test started, say) can take the keyboard meanwhile.
+    if (!window.HasKeyboard())
+        window.TakeKeyboard();
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    if (PumpProgramUntil([&] { return !window.keys.empty() || !window.HasKeyboard(); }, 10000) &&
+        !window.keys.empty()) {
+        ForeignChild child(window.Handle());
+        if (child.Made()) {
+            if (forget)
+                detail::CHeldModifierKeys::Forget();
+            keybd_event(VK_F13, 0, 0, 0);
+            keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+            keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
+            PumpProgramUntil([&] { return window.keys.size() >= 4 || !window.HasKeyboard(); }, 10000);
+            const std::vector<std::pair<UINT, WPARAM>> expected = {
+                {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_F13}, {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F13}};
+            if (window.keys == expected && window.f13WithCtrl.size() == 1)
+                outcome = window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
+        }
+    }
+    if (outcome == Outcome::Spoilt) {
+        *spoilt = "read:";
+        for (const auto& key : window.keys)
+            *spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
+        *spoilt += window.HasKeyboard() ? "; the window has the keyboard" : "; the window lost the keyboard";
+        // Nothing stays pressed for the next try.
+        keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
+        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+        PumpProgramUntil([] { return false; }, 200);
+    }
+    return outcome;
+}
+
+Outcome UnspoiltTry(KeyWindow& window, bool forget, std::string* spoilt)
+{
+    Outcome outcome = Outcome::Spoilt;
+    for (int attempt = 0; attempt < 10 && outcome == Outcome::Spoilt; ++attempt)
+        outcome = CtrlF13AfterAJoin(window, forget, spoilt);
+    return outcome;
+}
+
+}  // namespace
+
+// A quick Ctrl+F whose Ctrl was read just before the next clip's tool started was read as F (full
+// screen on or off instead of off or on): the start's join had cleared the Ctrl the player held.
+TEST(HeldKeys, ACtrlReadAsPressedIsStillPressedForTheNextKeyWhenAnotherThreadJoinedTheInput)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.TakeKeyboard());
+    detail::CHeldModifierKeys held;
+
+    std::string spoilt;
+    const Outcome kept = UnspoiltTry(window, false, &spoilt);
+    ASSERT_NE(Outcome::Spoilt, kept) << spoilt;
+    EXPECT_EQ(Outcome::WithCtrl, kept) << "Ctrl+F13 was read as F13";
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000) << "the Ctrl let go stays pressed";
+
+    // Forgotten (as when another program takes the keyboard), a Ctrl is no longer put back, and
+    // the join is seen to clear it.
+    const Outcome forgotten = UnspoiltTry(window, true, &spoilt);
+    ASSERT_NE(Outcome::Spoilt, forgotten) << spoilt;
+    EXPECT_EQ(Outcome::WithoutCtrl, forgotten);
+}
