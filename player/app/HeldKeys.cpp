@@ -23,25 +23,6 @@ bool g_held[kModifierCount] = {};
 
 bool IsDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-void PutBackLostKeys()
-{
-    bool lost = false;
-    for (int i = 0; i < kModifierCount; ++i)
-        lost = lost || (g_held[i] && !IsDown(kModifiers[i].side));
-    if (!lost)
-        return;
-    BYTE keys[256];
-    if (!GetKeyboardState(keys))
-        return;
-    for (int i = 0; i < kModifierCount; ++i) {
-        if (g_held[i]) {
-            keys[kModifiers[i].side] |= 0x80;
-            keys[kModifiers[i].generic] |= 0x80;
-        }
-    }
-    SetKeyboardState(keys);
-}
-
 // The side of a generic modifier comes from the message: the right Shift has its own scan code,
 // the right Ctrl and Alt are extended keys.
 int ModifierIndex(WPARAM vk, LPARAM flags)
@@ -68,7 +49,7 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM vk, LPARAM flags)
 {
     // HC_ACTION: the message is taken off the queue, so the key state is about to be read for it.
     if (code == HC_ACTION) {
-        PutBackLostKeys();
+        CHeldModifierKeys::PutBackLostKeys();
         const int i = ModifierIndex(vk, flags);
         if (i >= 0)
             g_held[i] = (flags & (1u << 31)) == 0;
@@ -93,6 +74,26 @@ CHeldModifierKeys::~CHeldModifierKeys()
     UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
     Forget();
+}
+
+void CHeldModifierKeys::PutBackLostKeys()
+{
+    // The join may clear the side's bit, the generic one or both.
+    bool lost = false;
+    for (int i = 0; i < kModifierCount; ++i)
+        lost = lost || (g_held[i] && !(IsDown(kModifiers[i].side) && IsDown(kModifiers[i].generic)));
+    if (!lost)
+        return;
+    BYTE keys[256];
+    if (!GetKeyboardState(keys))
+        return;
+    for (int i = 0; i < kModifierCount; ++i) {
+        if (g_held[i]) {
+            keys[kModifiers[i].side] |= 0x80;
+            keys[kModifiers[i].generic] |= 0x80;
+        }
+    }
+    SetKeyboardState(keys);
 }
 
 void CHeldModifierKeys::Forget()

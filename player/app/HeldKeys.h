@@ -15,6 +15,9 @@ public:
     CHeldModifierKeys(const CHeldModifierKeys&) = delete;
     CHeldModifierKeys& operator=(const CHeldModifierKeys&) = delete;
 
+    // Puts them back again: a start can come between the reading of a key and the handling of
+    // its message (the accelerators), so the thread calls this once more before it handles a key.
+    static void PutBackLostKeys();
     // Drops what was read: a key released while another program has the keyboard is never read
     // as released here.
     static void Forget();

@@ -115,6 +115,15 @@ int CPlayerApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+BOOL CPlayerApp::PreTranslateMessage(MSG* pMsg)
+{
+    // A playback tool that started since the key was read may have cleared the modifiers its
+    // accelerators and handlers read.
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+        detail::CHeldModifierKeys::PutBackLostKeys();
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
 BOOL CPlayerApp::RegisterPlaylistFileType(int)
 {
     // The File Associations page ticks the type only when the registry holds the table's name and

@@ -29,6 +29,7 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     virtual BOOL RegisterPlaylistFileType(int);
     int ProcessCommandLineFiles(CPlayerCommandLineInfo& info);
 

@@ -2,6 +2,7 @@
 // made by another thread as a child of the play window, joins the two threads' input.
 #include <windows.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "PlayerUiTestSupport.h"
 #include "player/app/HeldKeys.h"
+#include "player/app/PlayerApp.h"
 #include "tests/toolkit/BarsTestSupport.h"
 
 namespace {
@@ -148,11 +151,94 @@ Outcome CtrlF13AfterAJoin(KeyWindow& window, bool forget, std::string* spoilt)
     return outcome;
 }
 
-Outcome UnspoiltTry(KeyWindow& window, bool forget, std::string* spoilt)
+// As above, but the join comes after F13 was taken off the queue and before its message is
+// handled, which the program (when given) first looks at as its message loop does.
+Outcome CtrlF13JoinedBeforeItsHandling(KeyWindow& window, CPlayerApp* program, std::string* spoilt)
+{
+    window.keys.clear();
+    window.f13WithCtrl.clear();
+    Outcome outcome = Outcome::Spoilt;
+    if (!window.HasKeyboard())
+        window.TakeKeyboard();
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    MSG f13 = {};
+    if (PumpProgramUntil([&] { return !window.keys.empty() || !window.HasKeyboard(); }, 10000) &&
+        !window.keys.empty()) {
+        keybd_event(VK_F13, 0, 0, 0);
+        const DWORD began = GetTickCount();
+        bool taken = false;
+        while (!taken && GetTickCount() - began < 10000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_KEY);
+            taken = PeekMessageW(&f13, window.Handle(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) != FALSE;
+        }
+        if (taken && f13.message == WM_KEYDOWN && f13.wParam == VK_F13) {
+            {
+                ForeignChild child(window.Handle());
+                if (child.Made() && !(program && program->PreTranslateMessage(&f13)))
+                    DispatchMessageW(&f13);
+            }
+            keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+            keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
+            PumpProgramUntil([&] { return window.keys.size() >= 4 || !window.HasKeyboard(); }, 10000);
+            const std::vector<std::pair<UINT, WPARAM>> expected = {
+                {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_F13}, {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F13}};
+            if (window.keys == expected && window.f13WithCtrl.size() == 1)
+                outcome = window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
+        }
+    }
+    if (outcome == Outcome::Spoilt) {
+        *spoilt = "read:";
+        for (const auto& key : window.keys)
+            *spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
+        keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
+        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+        PumpProgramUntil([] { return false; }, 200);
+    }
+    return outcome;
+}
+
+// Ctrl is pressed and read, then the key state loses the given bits of it, then Ctrl+F13 goes on.
+Outcome CtrlF13AfterTheStateLost(KeyWindow& window, std::initializer_list<BYTE> lost, std::string* spoilt)
+{
+    window.keys.clear();
+    window.f13WithCtrl.clear();
+    Outcome outcome = Outcome::Spoilt;
+    if (!window.HasKeyboard())
+        window.TakeKeyboard();
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    if (PumpProgramUntil([&] { return !window.keys.empty() || !window.HasKeyboard(); }, 10000) &&
+        !window.keys.empty()) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        for (BYTE vk : lost)
+            state[vk] = 0;
+        SetKeyboardState(state);
+        keybd_event(VK_F13, 0, 0, 0);
+        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+        keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
+        PumpProgramUntil([&] { return window.keys.size() >= 4 || !window.HasKeyboard(); }, 10000);
+        const std::vector<std::pair<UINT, WPARAM>> expected = {
+            {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_F13}, {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F13}};
+        if (window.keys == expected && window.f13WithCtrl.size() == 1)
+            outcome = window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
+    }
+    if (outcome == Outcome::Spoilt) {
+        *spoilt = "read:";
+        for (const auto& key : window.keys)
+            *spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
+        keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
+        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+        PumpProgramUntil([] { return false; }, 200);
+    }
+    return outcome;
+}
+
+template <typename Try>
+Outcome UnspoiltTry(Try&& attempt)
 {
     Outcome outcome = Outcome::Spoilt;
-    for (int attempt = 0; attempt < 10 && outcome == Outcome::Spoilt; ++attempt)
-        outcome = CtrlF13AfterAJoin(window, forget, spoilt);
+    for (int n = 0; n < 10 && outcome == Outcome::Spoilt; ++n)
+        outcome = attempt();
     return outcome;
 }
 
@@ -167,14 +253,44 @@ TEST(HeldKeys, ACtrlReadAsPressedIsStillPressedForTheNextKeyWhenAnotherThreadJoi
     detail::CHeldModifierKeys held;
 
     std::string spoilt;
-    const Outcome kept = UnspoiltTry(window, false, &spoilt);
+    const Outcome kept = UnspoiltTry([&] { return CtrlF13AfterAJoin(window, false, &spoilt); });
     ASSERT_NE(Outcome::Spoilt, kept) << spoilt;
     EXPECT_EQ(Outcome::WithCtrl, kept) << "Ctrl+F13 was read as F13";
     EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000) << "the Ctrl let go stays pressed";
 
     // Forgotten (as when another program takes the keyboard), a Ctrl is no longer put back, and
     // the join is seen to clear it.
-    const Outcome forgotten = UnspoiltTry(window, true, &spoilt);
+    const Outcome forgotten = UnspoiltTry([&] { return CtrlF13AfterAJoin(window, true, &spoilt); });
     ASSERT_NE(Outcome::Spoilt, forgotten) << spoilt;
     EXPECT_EQ(Outcome::WithoutCtrl, forgotten);
+
+    // Whichever of its bits the state loses: the generic Ctrl, the left one, or both.
+    for (const auto& lost : {std::initializer_list<BYTE>{VK_CONTROL}, std::initializer_list<BYTE>{VK_LCONTROL},
+                             std::initializer_list<BYTE>{VK_CONTROL, VK_LCONTROL}}) {
+        SCOPED_TRACE(static_cast<int>(*lost.begin()) + 1000 * static_cast<int>(lost.size()));
+        const Outcome kept = UnspoiltTry([&] { return CtrlF13AfterTheStateLost(window, lost, &spoilt); });
+        ASSERT_NE(Outcome::Spoilt, kept) << spoilt;
+        EXPECT_EQ(Outcome::WithCtrl, kept);
+    }
+}
+
+// On a busy machine the start's join came after the F of a Ctrl+F was read and before the
+// accelerators looked at it: the program's message loop puts the Ctrl back once more.
+TEST(HeldKeys, ACtrlClearedBetweenTheReadingOfAKeyAndItsHandlingIsPutBackBeforeTheHandling)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.TakeKeyboard());
+    detail::CHeldModifierKeys held;
+    playertest::CPlayerAppForTests program;
+
+    std::string spoilt;
+    const Outcome handled =
+        UnspoiltTry([&] { return CtrlF13JoinedBeforeItsHandling(window, &program.App(), &spoilt); });
+    ASSERT_NE(Outcome::Spoilt, handled) << spoilt;
+    EXPECT_EQ(Outcome::WithCtrl, handled) << "Ctrl+F13 was handled as F13";
+
+    // Handled without the program's look, the join is seen to clear it.
+    const Outcome bare = UnspoiltTry([&] { return CtrlF13JoinedBeforeItsHandling(window, nullptr, &spoilt); });
+    ASSERT_NE(Outcome::Spoilt, bare) << spoilt;
+    EXPECT_EQ(Outcome::WithoutCtrl, bare);
 }
