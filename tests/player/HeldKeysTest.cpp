@@ -109,128 +109,109 @@ void PrintTo(Outcome outcome, std::ostream* os)
     *os << (outcome == Outcome::WithCtrl ? "F13 with Ctrl" : outcome == Outcome::WithoutCtrl ? "F13 alone" : "spoilt");
 }
 
-// Ctrl is pressed and read; then the other thread's child joins the input (and, when asked, what
-// was read is forgotten); then F13 is pressed, Ctrl let go and F13 let go, all queued before any
-// is read. A try is spoilt when Wine slips a key of its own in between (its late re-reading of
-// the keymap after the focus came); it then says what was read instead.
-Outcome CtrlF13AfterAJoin(KeyWindow& window, bool forget, std::string* spoilt)
-{
-    window.keys.clear();
-    window.f13WithCtrl.clear();
-    Outcome outcome = Outcome::Spoilt;
-    // Another window (of a program an earlier test started, say) can take the keyboard meanwhile.
-    if (!window.HasKeyboard())
-        window.TakeKeyboard();
-    keybd_event(VK_CONTROL, 0, 0, 0);
-    if (PumpProgramUntil([&] { return !window.keys.empty() || !window.HasKeyboard(); }, 10000) &&
-        !window.keys.empty()) {
-        ForeignChild child(window.Handle());
-        if (child.Made()) {
-            if (forget)
-                detail::CHeldModifierKeys::Forget();
+// One try of Ctrl+F13: Ctrl is pressed and read, then what the try is about happens, then F13 is
+// pressed, Ctrl let go and F13 let go, all queued before any is read. A try is spoilt when Wine
+// slips a key of its own in between (its late re-reading of the keymap after the focus came) or
+// another window (of a program an earlier test started, say) takes the keyboard; it then says what
+// was read instead and lets go of both keys.
+class CtrlF13Try {
+public:
+    CtrlF13Try(KeyWindow& window, std::string* spoilt) : m_window(window), m_spoilt(spoilt) {}
+
+    bool CtrlRead()
+    {
+        m_window.keys.clear();
+        m_window.f13WithCtrl.clear();
+        if (!m_window.HasKeyboard())
+            m_window.TakeKeyboard();
+        keybd_event(VK_CONTROL, 0, 0, 0);
+        return PumpProgramUntil([&] { return !m_window.keys.empty() || !m_window.HasKeyboard(); }, 10000) &&
+               !m_window.keys.empty();
+    }
+    // The rest of the keys (F13 down too unless the try pressed it), read, and how F13 came.
+    Outcome Finish(bool f13Pressed)
+    {
+        if (!f13Pressed)
             keybd_event(VK_F13, 0, 0, 0);
-            keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-            keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
-            PumpProgramUntil([&] { return window.keys.size() >= 4 || !window.HasKeyboard(); }, 10000);
-            const std::vector<std::pair<UINT, WPARAM>> expected = {
-                {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_F13}, {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F13}};
-            if (window.keys == expected && window.f13WithCtrl.size() == 1)
-                outcome = window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
-        }
-    }
-    if (outcome == Outcome::Spoilt) {
-        *spoilt = "read:";
-        for (const auto& key : window.keys)
-            *spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
-        *spoilt += window.HasKeyboard() ? "; the window has the keyboard" : "; the window lost the keyboard";
-        // Nothing stays pressed for the next try.
-        keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
-        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-        PumpProgramUntil([] { return false; }, 200);
-    }
-    return outcome;
-}
-
-// As above, but the join comes after F13 was taken off the queue and before its message is
-// handled, which the program (when given) first looks at as its message loop does.
-Outcome CtrlF13JoinedBeforeItsHandling(KeyWindow& window, CPlayerApp* program, std::string* spoilt)
-{
-    window.keys.clear();
-    window.f13WithCtrl.clear();
-    Outcome outcome = Outcome::Spoilt;
-    if (!window.HasKeyboard())
-        window.TakeKeyboard();
-    keybd_event(VK_CONTROL, 0, 0, 0);
-    MSG f13 = {};
-    if (PumpProgramUntil([&] { return !window.keys.empty() || !window.HasKeyboard(); }, 10000) &&
-        !window.keys.empty()) {
-        keybd_event(VK_F13, 0, 0, 0);
-        const DWORD began = GetTickCount();
-        bool taken = false;
-        while (!taken && GetTickCount() - began < 10000) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_KEY);
-            taken = PeekMessageW(&f13, window.Handle(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) != FALSE;
-        }
-        if (taken && f13.message == WM_KEYDOWN && f13.wParam == VK_F13) {
-            {
-                ForeignChild child(window.Handle());
-                if (child.Made() && !(program && program->PreTranslateMessage(&f13)))
-                    DispatchMessageW(&f13);
-            }
-            keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-            keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
-            PumpProgramUntil([&] { return window.keys.size() >= 4 || !window.HasKeyboard(); }, 10000);
-            const std::vector<std::pair<UINT, WPARAM>> expected = {
-                {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_F13}, {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F13}};
-            if (window.keys == expected && window.f13WithCtrl.size() == 1)
-                outcome = window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
-        }
-    }
-    if (outcome == Outcome::Spoilt) {
-        *spoilt = "read:";
-        for (const auto& key : window.keys)
-            *spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
-        keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
-        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-        PumpProgramUntil([] { return false; }, 200);
-    }
-    return outcome;
-}
-
-// Ctrl is pressed and read, then the key state loses the given bits of it, then Ctrl+F13 goes on.
-Outcome CtrlF13AfterTheStateLost(KeyWindow& window, std::initializer_list<BYTE> lost, std::string* spoilt)
-{
-    window.keys.clear();
-    window.f13WithCtrl.clear();
-    Outcome outcome = Outcome::Spoilt;
-    if (!window.HasKeyboard())
-        window.TakeKeyboard();
-    keybd_event(VK_CONTROL, 0, 0, 0);
-    if (PumpProgramUntil([&] { return !window.keys.empty() || !window.HasKeyboard(); }, 10000) &&
-        !window.keys.empty()) {
-        BYTE state[256];
-        GetKeyboardState(state);
-        for (BYTE vk : lost)
-            state[vk] = 0;
-        SetKeyboardState(state);
-        keybd_event(VK_F13, 0, 0, 0);
         keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
         keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
-        PumpProgramUntil([&] { return window.keys.size() >= 4 || !window.HasKeyboard(); }, 10000);
+        PumpProgramUntil([&] { return m_window.keys.size() >= 4 || !m_window.HasKeyboard(); }, 10000);
         const std::vector<std::pair<UINT, WPARAM>> expected = {
             {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_F13}, {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F13}};
-        if (window.keys == expected && window.f13WithCtrl.size() == 1)
-            outcome = window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
+        if (m_window.keys != expected || m_window.f13WithCtrl.size() != 1)
+            return Spoilt();
+        return m_window.f13WithCtrl[0] ? Outcome::WithCtrl : Outcome::WithoutCtrl;
     }
-    if (outcome == Outcome::Spoilt) {
-        *spoilt = "read:";
-        for (const auto& key : window.keys)
-            *spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
+    Outcome Spoilt()
+    {
+        *m_spoilt = "read:";
+        for (const auto& key : m_window.keys)
+            *m_spoilt += (key.first == WM_KEYDOWN ? " down " : " up ") + std::to_string(key.second);
+        *m_spoilt += m_window.HasKeyboard() ? "; the window has the keyboard" : "; the window lost the keyboard";
         keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
         keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
         PumpProgramUntil([] { return false; }, 200);
+        return Outcome::Spoilt;
     }
-    return outcome;
+
+private:
+    KeyWindow& m_window;
+    std::string* m_spoilt;
+};
+
+// The other thread's child joins the input after the Ctrl was read (and, when asked, what was
+// read is forgotten then).
+Outcome CtrlF13AfterAJoin(KeyWindow& window, bool forget, std::string* spoilt)
+{
+    CtrlF13Try attempt(window, spoilt);
+    if (!attempt.CtrlRead())
+        return attempt.Spoilt();
+    ForeignChild child(window.Handle());
+    if (!child.Made())
+        return attempt.Spoilt();
+    if (forget)
+        detail::CHeldModifierKeys::Forget();
+    return attempt.Finish(false);
+}
+
+// The join comes after F13 was taken off the queue and before its message is handled, which the
+// program (when given) first looks at as its message loop does.
+Outcome CtrlF13JoinedBeforeItsHandling(KeyWindow& window, CPlayerApp* program, std::string* spoilt)
+{
+    CtrlF13Try attempt(window, spoilt);
+    if (!attempt.CtrlRead())
+        return attempt.Spoilt();
+    keybd_event(VK_F13, 0, 0, 0);
+    MSG f13 = {};
+    bool taken = false;
+    for (const DWORD began = GetTickCount(); !taken && GetTickCount() - began < 10000;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_KEY);
+        taken = PeekMessageW(&f13, window.Handle(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) != FALSE;
+    }
+    if (!taken || f13.message != WM_KEYDOWN || f13.wParam != VK_F13)
+        return attempt.Spoilt();
+    {
+        ForeignChild child(window.Handle());
+        if (!child.Made())
+            return attempt.Spoilt();
+        if (!(program && program->PreTranslateMessage(&f13)))
+            DispatchMessageW(&f13);
+    }
+    return attempt.Finish(true);
+}
+
+// The key state loses the given bits of the Ctrl after it was read.
+Outcome CtrlF13AfterTheStateLost(KeyWindow& window, std::initializer_list<BYTE> lost, std::string* spoilt)
+{
+    CtrlF13Try attempt(window, spoilt);
+    if (!attempt.CtrlRead())
+        return attempt.Spoilt();
+    BYTE state[256];
+    GetKeyboardState(state);
+    for (BYTE vk : lost)
+        state[vk] = 0;
+    SetKeyboardState(state);
+    return attempt.Finish(false);
 }
 
 template <typename Try>
