@@ -254,7 +254,16 @@ TEST_F(PlaybackTool, ReportsShowsTheClipFollowsTheWindowAndObeysCommands)
     EXPECT_GE(at, told - 5 * kSecond);
     EXPECT_LT(at, told - 5 * kSecond + 1500000);
     PumpUntil([&] { return Difference(CaptureScreen(moved), ReferenceBars(160, 120)) < 20.0; }, 10000);
-    EXPECT_LT(Difference(CaptureScreen(moved), ReferenceBars(160, 120)), 20.0) << "no picture after seeking";
+    const double afterSeek = Difference(CaptureScreen(moved), ReferenceBars(160, 120));
+    if (afterSeek >= 20.0) {
+        // Seen twice on a machine running other suites, and not yet explained: keep what showed.
+        SaveShot(CaptureScreen(moved), L"playback-no-picture-after-seeking");
+        const drumlin::StatusBlock& b = host.Last(drumlin::kStatusProgress)->Block();
+        ADD_FAILURE() << "no picture after seeking (difference " << afterSeek << "): state " << b.state << ", from "
+                      << b.startInUs << " us, " << b.framesShown << " pictures shown, " << b.framesDropped
+                      << " dropped, tool window " << (IsWindowVisible(toolWindow) ? "shown" : "hidden")
+                      << ", drawing " << (IsWindowVisible(drawing) ? "shown" : "hidden");
+    }
 
     // Mute and volume, the volume held to 0..100.
     host.Command(drumlin::kCommandMute, 1);
