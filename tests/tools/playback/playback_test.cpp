@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/LoopbackHttpServer.h"
+#include "tools/playback/handles.h"
 
 #include <algorithm>
 #include <climits>
@@ -413,13 +414,11 @@ TEST_F(PlaybackTool, AStreamThatStallsEndsAfterTheStallLimitWithItsTimeAtTheLast
     EXPECT_EQ(drumlin::kEndStalled, end.Arg());
     // A decoder the tool ended may hold its inherited error output a moment after the tool is
     // gone (an end asked of a process is not waited for): the file is read while still held so.
-    HANDLE lingering = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, lingering);
+    const drumlin::UniqueHandle lingering(CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lingering);
     std::vector<uint8_t> said;
-    const bool read = ReadFileBytes(errors, &said);
-    CloseHandle(lingering);
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(ReadFileBytes(errors, &said));
     EXPECT_NE(std::string::npos, std::string(said.begin(), said.end()).find("stalled")) << "the reason is told";
 
     // The time shown goes with the pictures (25 a second) and stops where they stop, half-way.
