@@ -43,6 +43,13 @@ void VideoSurface::Destroy()
     }
 }
 
+void CALLBACK VideoSurface::OwnerAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
+{
+    auto* self = reinterpret_cast<VideoSurface*>(data);
+    ++self->answers_;
+    self->Track();
+}
+
 void VideoSurface::Track()
 {
     if (!overlay_)
@@ -75,7 +82,22 @@ void VideoSurface::Track()
             ShowWindow(overlay_, SW_HIDE);
             shown_ = false;
         }
+        awaited_ = 0;
         return;
+    }
+    if (!shown_) {
+        // A thread that shows the owner marks it visible first and raises it on the screen after:
+        // the popup shown in between would end under it. It is shown once that thread has
+        // answered a question put to it after the owner was seen visible.
+        if (!awaited_) {
+            awaited_ = ++asks_;
+            if (!SendMessageCallbackW(owner_, WM_NULL, 0, 0, OwnerAnswered, reinterpret_cast<ULONG_PTR>(this))) {
+                --asks_;  // no answer is to come: shown at once
+                awaited_ = answers_;
+            }
+        }
+        if (answers_ < awaited_)
+            return;
     }
     RECT clip = {seen.left - window.left, seen.top - window.top, seen.right - window.left, seen.bottom - window.top};
     if (!EqualRect(&clip, &clip_)) {
@@ -84,11 +106,18 @@ void VideoSurface::Track()
                      clip.bottom == window.bottom - window.top;
         SetWindowRgn(overlay_, whole ? nullptr : CreateRectRgnIndirect(&clip), shown_);
     }
-    if (!EqualRect(&window, &placed_) || !shown_) {
+    // An owner raised while the popup was hidden (or by a thread that does not move other
+    // processes' popups with it) covers the popup: it goes back just above its owner.
+    bool below = true;
+    HWND above = GetWindow(owner_, GW_HWNDPREV);
+    for (HWND w = above; w && below; w = GetWindow(w, GW_HWNDPREV))
+        below = w != overlay_;
+    if (!EqualRect(&window, &placed_) || !shown_ || below) {
         placed_ = window;
-        SetWindowPos(overlay_, nullptr, window.left, window.top, window.right - window.left,
-                     window.bottom - window.top,
-                     SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER | (shown_ ? 0 : SWP_SHOWWINDOW));
+        SetWindowPos(overlay_, below ? (above ? above : HWND_TOP) : nullptr, window.left, window.top,
+                     window.right - window.left, window.bottom - window.top,
+                     SWP_NOACTIVATE | SWP_NOOWNERZORDER | (below ? 0 : SWP_NOZORDER) |
+                         (shown_ ? 0 : SWP_SHOWWINDOW));
         shown_ = true;
     }
 }

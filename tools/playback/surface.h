@@ -31,12 +31,17 @@ public:
     void Track();
 
 private:
+    static void CALLBACK OwnerAnswered(HWND, UINT, ULONG_PTR data, LRESULT);
+
     HWND child_ = nullptr;
     HWND overlay_ = nullptr;
     HWND owner_ = nullptr;
     RECT placed_ = {};
     RECT clip_ = {};
     bool shown_ = false;
+    // Questions put to the owner's thread, answers come back, and the question whose answer the
+    // next show waits for (0: none put yet).
+    unsigned asks_ = 0, answers_ = 0, awaited_ = 0;
 };
 
 }  // namespace drumlin

@@ -111,6 +111,26 @@ protected:
         return sum / n;
     }
 
+    // Waits until `area` of the screen shows the bars; keeps what it showed instead when they do
+    // not come.
+    static bool ShowsBars(const RECT& area, const wchar_t* shotName)
+    {
+        const Shot bars = ReferenceBars(area.right - area.left, area.bottom - area.top);
+        if (PumpUntil([&] { return Difference(CaptureScreen(area), bars) < 20.0; }, 10000))
+            return true;
+        SaveShot(CaptureScreen(area), shotName);
+        return false;
+    }
+
+    // True when `popup` lies above `owner` in the order of the windows on the screen.
+    static bool Above(HWND popup, HWND owner)
+    {
+        for (HWND w = GetWindow(popup, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w == owner)
+                return true;
+        return false;
+    }
+
     static RECT ScreenRect(HWND hwnd)
     {
         RECT r = {};
@@ -214,6 +234,7 @@ TEST_F(PlaybackTool, ReportsShowsTheClipFollowsTheWindowAndObeysCommands)
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(drawing); }, 5000));
     ShowWindow(host.Handle(), SW_SHOWNOACTIVATE);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(drawing) != FALSE; }, 5000));
+    EXPECT_TRUE(ShowsBars(moved, L"playback-no-picture-after-showing"));
 
     // Pause holds the position, resume lets it go on.
     EXPECT_EQ(1, host.Command(drumlin::kCommandPauseResume));
@@ -254,17 +275,7 @@ TEST_F(PlaybackTool, ReportsShowsTheClipFollowsTheWindowAndObeysCommands)
     at = landed(from, back);
     EXPECT_GE(at, told - 5 * kSecond);
     EXPECT_LT(at, told - 5 * kSecond + 1500000);
-    PumpUntil([&] { return Difference(CaptureScreen(moved), ReferenceBars(160, 120)) < 20.0; }, 10000);
-    const double afterSeek = Difference(CaptureScreen(moved), ReferenceBars(160, 120));
-    if (afterSeek >= 20.0) {
-        // Seen twice on a machine running other suites, and not yet explained: keep what showed.
-        SaveShot(CaptureScreen(moved), L"playback-no-picture-after-seeking");
-        const drumlin::StatusBlock& b = host.Last(drumlin::kStatusProgress)->Block();
-        ADD_FAILURE() << "no picture after seeking (difference " << afterSeek << "): state " << b.state << ", from "
-                      << b.startInUs << " us, " << b.framesShown << " pictures shown, " << b.framesDropped
-                      << " dropped, tool window " << (IsWindowVisible(toolWindow) ? "shown" : "hidden")
-                      << ", drawing " << (IsWindowVisible(drawing) ? "shown" : "hidden");
-    }
+    EXPECT_TRUE(ShowsBars(moved, L"playback-no-picture-after-seeking"));
 
     // Mute and volume, the volume held to 0..100.
     host.Command(drumlin::kCommandMute, 1);
@@ -295,6 +306,60 @@ TEST_F(PlaybackTool, ReportsShowsTheClipFollowsTheWindowAndObeysCommands)
     EXPECT_EQ(4, host.Records().back().Block().state);
     EXPECT_FALSE(IsWindow(toolWindow));
     EXPECT_FALSE(IsWindow(drawing));
+}
+
+// The play window shown again: its thread marks it visible, and only then raises it on the
+// screen. The picture comes back once that thread has shown it, so over it, not under it.
+TEST_F(PlaybackTool, ThePictureComesBackOnceThePlayWindowsThreadHasShownIt)
+{
+    HostWindow host(100, 100, 320, 240);
+    ToolProcess tool;
+    Launch(tool, host, bars_);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
+    if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
+        GTEST_SKIP() << "the picture is drawn in the tool window itself";
+    const HWND drawing = host.DrawingWindow();
+    const RECT area = {100, 100, 420, 340};
+    ASSERT_TRUE(ShowsBars(area, L"playback-no-picture-at-the-start"));
+    ShowWindow(host.Handle(), SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drawing); }, 5000));
+
+    // Shown, and the thread then stays away from its messages for longer than the tool takes to
+    // notice: it looks every 15 ms, and waits at most 1 s for the answer to a record.
+    ShowWindow(host.Handle(), SW_SHOWNOACTIVATE);
+    bool early = false;
+    for (int i = 0; i < 300 && !early; ++i) {
+        Sleep(10);
+        early = IsWindowVisible(drawing) != FALSE;
+    }
+    EXPECT_FALSE(early) << "the picture came back before the play window's thread had shown it";
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(drawing) && Above(drawing, host.Handle()); }, 10000));
+    EXPECT_TRUE(ShowsBars(area, L"playback-no-picture-after-a-slow-show"));
+}
+
+// A play window raised over the picture (a show of it racing the tool's own show of the picture
+// left it so) has the picture put back over it.
+TEST_F(PlaybackTool, APlayWindowRaisedOverThePictureHasThePictureBackOverIt)
+{
+    HostWindow host(100, 100, 320, 240);
+    ToolProcess tool;
+    Launch(tool, host, bars_);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
+    if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
+        GTEST_SKIP() << "the picture is drawn in the tool window itself";
+    const HWND drawing = host.DrawingWindow();
+    const RECT area = {100, 100, 420, 340};
+    ASSERT_TRUE(ShowsBars(area, L"playback-no-picture-at-the-start"));
+    ASSERT_TRUE(Above(drawing, host.Handle()));
+
+    // The system keeps an owned window over its owner: the picture's window is let go of for the
+    // moment of the raise, then the play window is brought to the front.
+    SetWindowLongPtrW(drawing, GWLP_HWNDPARENT, 0);
+    SetWindowPos(host.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrW(drawing, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(host.Handle()));
+    SetForegroundWindow(host.Handle());
+    EXPECT_TRUE(PumpUntil([&] { return Above(drawing, host.Handle()); }, 10000));
+    EXPECT_TRUE(ShowsBars(area, L"playback-picture-under-the-play-window"));
 }
 
 // A stopped tool takes its picture off the play window before it tells its end and stops its
