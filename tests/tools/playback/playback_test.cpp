@@ -122,6 +122,21 @@ protected:
         return false;
     }
 
+    // Where a play window of 320 x 240 at 100, 100 lies on the screen.
+    static constexpr RECT kPlayArea = {100, 100, 420, 340};
+
+    // Plays the bars in `host`, such a play window, until they show over it; skipped where the
+    // tool draws into its own window instead of a popup kept over it.
+    static void PlayBarsOverTheWholeWindow(HostWindow& host, ToolProcess& tool, HWND* drawing)
+    {
+        Launch(tool, host, bars_);
+        ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
+        if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
+            GTEST_SKIP() << "the picture is drawn in the tool window itself";
+        *drawing = host.DrawingWindow();
+        ASSERT_TRUE(ShowsBars(kPlayArea, L"playback-no-picture-at-the-start"));
+    }
+
     // True when `popup` lies above `owner` in the order of the windows on the screen.
     static bool Above(HWND popup, HWND owner)
     {
@@ -314,13 +329,10 @@ TEST_F(PlaybackTool, ThePictureComesBackOnceThePlayWindowsThreadHasShownIt)
 {
     HostWindow host(100, 100, 320, 240);
     ToolProcess tool;
-    Launch(tool, host, bars_);
-    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
-    if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
-        GTEST_SKIP() << "the picture is drawn in the tool window itself";
-    const HWND drawing = host.DrawingWindow();
-    const RECT area = {100, 100, 420, 340};
-    ASSERT_TRUE(ShowsBars(area, L"playback-no-picture-at-the-start"));
+    HWND drawing = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayBarsOverTheWholeWindow(host, tool, &drawing));
+    if (IsSkipped())
+        return;
     ShowWindow(host.Handle(), SW_HIDE);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drawing); }, 5000));
 
@@ -334,7 +346,7 @@ TEST_F(PlaybackTool, ThePictureComesBackOnceThePlayWindowsThreadHasShownIt)
     }
     EXPECT_FALSE(early) << "the picture came back before the play window's thread had shown it";
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(drawing) && Above(drawing, host.Handle()); }, 10000));
-    EXPECT_TRUE(ShowsBars(area, L"playback-no-picture-after-a-slow-show"));
+    EXPECT_TRUE(ShowsBars(kPlayArea, L"playback-no-picture-after-a-slow-show"));
 }
 
 // A play window raised over the picture (a show of it racing the tool's own show of the picture
@@ -343,13 +355,10 @@ TEST_F(PlaybackTool, APlayWindowRaisedOverThePictureHasThePictureBackOverIt)
 {
     HostWindow host(100, 100, 320, 240);
     ToolProcess tool;
-    Launch(tool, host, bars_);
-    ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
-    if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
-        GTEST_SKIP() << "the picture is drawn in the tool window itself";
-    const HWND drawing = host.DrawingWindow();
-    const RECT area = {100, 100, 420, 340};
-    ASSERT_TRUE(ShowsBars(area, L"playback-no-picture-at-the-start"));
+    HWND drawing = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayBarsOverTheWholeWindow(host, tool, &drawing));
+    if (IsSkipped())
+        return;
     ASSERT_TRUE(Above(drawing, host.Handle()));
 
     // The system keeps an owned window over its owner: the picture's window is let go of for the
@@ -359,7 +368,7 @@ TEST_F(PlaybackTool, APlayWindowRaisedOverThePictureHasThePictureBackOverIt)
     SetWindowLongPtrW(drawing, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(host.Handle()));
     SetForegroundWindow(host.Handle());
     EXPECT_TRUE(PumpUntil([&] { return Above(drawing, host.Handle()); }, 10000));
-    EXPECT_TRUE(ShowsBars(area, L"playback-picture-under-the-play-window"));
+    EXPECT_TRUE(ShowsBars(kPlayArea, L"playback-picture-under-the-play-window"));
 }
 
 // A stopped tool takes its picture off the play window before it tells its end and stops its
