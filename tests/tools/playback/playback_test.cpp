@@ -122,21 +122,6 @@ protected:
         return false;
     }
 
-    // Where a play window of 320 x 240 at 100, 100 lies on the screen.
-    static constexpr RECT kPlayArea = {100, 100, 420, 340};
-
-    // Plays the bars in `host`, such a play window, until they show over it; skipped where the
-    // tool draws into its own window instead of a popup kept over it.
-    static void PlayBarsOverTheWholeWindow(HostWindow& host, ToolProcess& tool, HWND* drawing)
-    {
-        Launch(tool, host, bars_);
-        ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
-        if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
-            GTEST_SKIP() << "the picture is drawn in the tool window itself";
-        *drawing = host.DrawingWindow();
-        ASSERT_TRUE(ShowsBars(kPlayArea, L"playback-no-picture-at-the-start"));
-    }
-
     // True when `popup` lies above `owner` in the order of the windows on the screen.
     static bool Above(HWND popup, HWND owner)
     {
@@ -323,16 +308,31 @@ TEST_F(PlaybackTool, ReportsShowsTheClipFollowsTheWindowAndObeysCommands)
     EXPECT_FALSE(IsWindow(drawing));
 }
 
-// The play window shown again: its thread marks it visible, and only then raises it on the
-// screen. The picture comes back once that thread has shown it, so over it, not under it.
-TEST_F(PlaybackTool, ThePictureComesBackOnceThePlayWindowsThreadHasShownIt)
-{
-    HostWindow host(100, 100, 320, 240);
+// The bars played over the whole of a play window of 320 x 240 at 100, 100, drawn in a popup the
+// tool keeps over it (skipped where it draws into its own window).
+class PlaybackOverlay : public PlaybackTool {
+protected:
+    static constexpr RECT kPlayArea = {100, 100, 420, 340};
+
+    void SetUp() override
+    {
+        Launch(tool, host, bars_);
+        ASSERT_TRUE(PumpUntil([&] { return host.Find(drumlin::kStatusStarted) != nullptr; }, 20000));
+        if (!(host.Find(drumlin::kStatusStarted)->Block().flags & drumlin::kOverlayDrawing))
+            GTEST_SKIP() << "the picture is drawn in the tool window itself";
+        drawing = host.DrawingWindow();
+        ASSERT_TRUE(ShowsBars(kPlayArea, L"playback-no-picture-at-the-start"));
+    }
+
+    HostWindow host{100, 100, 320, 240};
     ToolProcess tool;
     HWND drawing = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PlayBarsOverTheWholeWindow(host, tool, &drawing));
-    if (IsSkipped())
-        return;
+};
+
+// The play window shown again: its thread marks it visible, and only then raises it on the
+// screen. The picture comes back once that thread has shown it, so over it, not under it.
+TEST_F(PlaybackOverlay, ThePictureComesBackOnceThePlayWindowsThreadHasShownIt)
+{
     ShowWindow(host.Handle(), SW_HIDE);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drawing); }, 5000));
 
@@ -351,14 +351,8 @@ TEST_F(PlaybackTool, ThePictureComesBackOnceThePlayWindowsThreadHasShownIt)
 
 // A play window raised over the picture (a show of it racing the tool's own show of the picture
 // left it so) has the picture put back over it.
-TEST_F(PlaybackTool, APlayWindowRaisedOverThePictureHasThePictureBackOverIt)
+TEST_F(PlaybackOverlay, APlayWindowRaisedOverThePictureHasThePictureBackOverIt)
 {
-    HostWindow host(100, 100, 320, 240);
-    ToolProcess tool;
-    HWND drawing = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PlayBarsOverTheWholeWindow(host, tool, &drawing));
-    if (IsSkipped())
-        return;
     ASSERT_TRUE(Above(drawing, host.Handle()));
 
     // The system keeps an owned window over its owner: the picture's window is let go of for the
