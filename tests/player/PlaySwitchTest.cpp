@@ -22,6 +22,31 @@ using namespace playertest;
 
 namespace {
 
+// Opens both gates of every file in 'folder' that matches 'pattern' (the items a test made), for
+// the runs held now and for those still to start: a test that failed half-way leaves its tools
+// held at their gates, and its end would wait on them.
+void OpenEveryGate(const CString& folder, LPCWSTR pattern, const CString& gates)
+{
+    if (folder.IsEmpty() || gates.IsEmpty())
+        return;
+    struct CFind {
+        HANDLE handle;
+        ~CFind()
+        {
+            if (handle != INVALID_HANDLE_VALUE)
+                FindClose(handle);
+        }
+    };
+    WIN32_FIND_DATAW found;
+    CFind find = {FindFirstFileW(folder + L"\\" + pattern, &found)};
+    if (find.handle == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        for (LPCWSTR which : {L".start", L".end"})
+            WriteUtf8File(gates + L"\\" + found.cFileName + which, L"open");
+    } while (FindNextFileW(find.handle, &found));
+}
+
 class PlaySwitch : public PlayerUiTest {
 protected:
     static void SetUpTestSuite() { SetUpUi(); }
@@ -41,15 +66,15 @@ protected:
     }
     void TearDown() override
     {
-        for (CMediaItem* item : m_items) {
-            OpenGate(item, L".start");
-            OpenGate(item, L".end");
-        }
+        // Whatever the test left held goes on and is stopped, also an item a failed test took out
+        // of m_items; a tool that still does not end is the runner's again to end.
+        OpenEveryGate(m_folder, L"*.mp4", m_gates);
+        CToolProcessBase::SetStopGraceForTests(10000);
         Play().StopAndRemember(0);
-        WaitUntil([&] { return !Play().HasSession() && !Play().m_pPlayThread; }, 60000);
+        EXPECT_TRUE(WaitUntil([&] { return !Play().HasSession() && !Play().m_pPlayThread; }, 60000))
+            << "the last session ends";
         Play().SetPath(TestTools().player);
         WriteFakePlayerScript(L"");
-        CToolProcessBase::SetStopGraceForTests(10000);
     }
 
     CPlayWnd& Play() { return s_frame->playView->GetPlayWnd(); }
@@ -555,6 +580,9 @@ protected:
     }
     void TearDown() override
     {
+        // The close waits for the tools: those a failed test left held at their gates go on.
+        OpenEveryGate(m_folder, L"*.mp3", m_gates);
+        CToolProcessBase::SetStopGraceForTests(10000);
         PlayerFrameTest::TearDown();
         WriteFakePlayerScript(L"");
         UseTestTools(s_app->Resources());

@@ -52,8 +52,11 @@ struct FakeScript {
     std::wstring stalls;        // a playback input holding this text plays, then ends as stalled (reason 3), exit 3
     // Gates of a playback run that the test opens, per input: the run makes no report before
     // "<start gate>\<input file name>.start" exists, and does not end, once stopped or at its
-    // end, before "<end gate>\<input file name>.end" exists.
+    // end, before "<end gate>\<input file name>.end" exists. A gate still shut after gateLimitMs
+    // ends the run as failed (kGateNotOpened), saying which gate in the log and on the error
+    // output: a test that failed before it opened one gets its tools back.
     std::wstring startGate, endGate;
+    int gateLimitMs = 120000;
     std::wstring input;         // the "-i" argument
     int64_t callbackWindow = 0, playWindow = 0, callbackContext = 0;
 };
@@ -169,6 +172,7 @@ void ApplyOption(FakeScript& s, const std::wstring& name, const std::wstring& va
     else if (name == L"stalls") s.stalls = value;
     else if (name == L"start_gate") s.startGate = value;
     else if (name == L"end_gate") s.endGate = value;
+    else if (name == L"gate_limit") s.gateLimitMs = number;
     else if (name == L"color") {
         unsigned long rgb = wcstoul(value.c_str(), nullptr, 16);
         s.color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -457,14 +461,27 @@ LRESULT CALLBACK FakeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void WaitForGate(const std::wstring& folder, const std::wstring& input, const wchar_t* suffix)
+const int kGateNotOpened = 124;
+
+void WaitForGate(const FakeScript& s, const std::wstring& folder, const wchar_t* suffix)
 {
     if (folder.empty())
         return;
-    const size_t slash = input.find_last_of(L"/\\");
-    const std::wstring gate = folder + L"\\" + input.substr(slash == std::wstring::npos ? 0 : slash + 1) + suffix;
-    while (GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES)
+    const size_t slash = s.input.find_last_of(L"/\\");
+    const std::wstring gate = folder + L"\\" + s.input.substr(slash == std::wstring::npos ? 0 : slash + 1) + suffix;
+    const ULONGLONG start = GetTickCount64();
+    while (GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() - start >= (ULONGLONG)s.gateLimitMs) {
+            const std::wstring said = L"faketool: gate not opened within " + std::to_wstring(s.gateLimitMs) +
+                                      L" ms: " + gate + L"\n";
+            AppendUtf8(s.logPath, said);
+            const std::string bytes = ToUtf8(said);
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+            ExitProcess(kGateNotOpened);
+        }
         Sleep(20);
+    }
 }
 
 bool IsUnplayableInput(const FakeScript& s)
@@ -502,7 +519,7 @@ bool RunPlayerProtocol(const FakeScript& s)
 
     if (s.startDelayMs > 0)
         Sleep(s.startDelayMs);
-    WaitForGate(s.startGate, s.input, L".start");
+    WaitForGate(s, s.startGate, L".start");
     if (IsUnplayableInput(s)) {
         // As the playback tool does with a file it cannot open: the end is told, nothing plays.
         SendStatus(24, 2);
@@ -563,7 +580,7 @@ int wmain(int argc, wchar_t** argv)
     if (s.delayMs > 0)
         Sleep(s.delayMs);
     if (s.playWindow)
-        WaitForGate(s.endGate, s.input, L".end");
+        WaitForGate(s, s.endGate, L".end");
     while (s.hang)
         Sleep(INFINITE);
     return stopped ? s.stopExitCode : s.exitCode;

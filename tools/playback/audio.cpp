@@ -170,9 +170,9 @@ void AudioPlayer::Remember(const int16_t* stereo, size_t frames)
 
 size_t AudioPlayer::ReadChunk(std::vector<int16_t>& chunk)
 {
-    inputWaitSince_ = GetTickCount() | 1;
+    input_.Begin();
     size_t bytes = decoder_.ReadFull(chunk.data(), chunk.size() * sizeof(int16_t));
-    inputWaitSince_ = 0;
+    input_.End();
     size_t frames = bytes / 4;
     Remember(chunk.data(), frames);
     // The level applies to what is heard, not to the wave display.

@@ -4,6 +4,7 @@
 
 #include "tools/playback/child.h"
 #include "tools/playback/clock.h"
+#include "tools/playback/stall.h"
 
 #include <mmsystem.h>
 
@@ -35,9 +36,8 @@ public:
     void SetPaused(bool paused);
     bool HasDevice() const { return device_ != nullptr; }
     bool Finished() const { return finished_; }
-    // When the thread began to wait for the decoder's next sound (GetTickCount, never 0); 0 while
-    // it waits for nothing from it.
-    DWORD InputWaitSince() const { return inputWaitSince_; }
+    // The thread's waits for the decoder's next sound.
+    const InputWait& Input() const { return input_; }
 
     bool AudioSeconds(double* seconds) override;
 
@@ -64,7 +64,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> drained_{false};
-    std::atomic<DWORD> inputWaitSince_{0};
+    InputWait input_;
 
     HWAVEOUT device_ = nullptr;
     UniqueHandle bufferDone_;

@@ -8,6 +8,7 @@
 #include "tools/playback/options.h"
 #include "tools/playback/probe.h"
 #include "tools/playback/records.h"
+#include "tools/playback/stall.h"
 #include "tools/playback/subtitle.h"
 #include "tools/playback/surface.h"
 #include "tools/playback/video.h"
@@ -195,7 +196,7 @@ private:
     int64_t runStartUs_ = 0;
     int64_t pendingSeekUs_ = 0;
     bool paused_ = false;
-    DWORD resumedAt_ = 0;  // a wait for the input counts towards a stall from here on
+    StallWatch stall_;
     bool atEnd_ = false;
     bool started_ = false;
     bool closing_ = false;
@@ -445,26 +446,16 @@ void Player::OnStreamDone()
 }
 
 // A network stream that stops sending without closing leaves its decoders waiting for ever: once
-// the picture or the sound still to come has waited for its input for the stall limit while
+// the picture and the sound still to come have waited for their input for the stall limit while
 // playing, the playback ends as failed.
 void Player::CheckStall()
 {
     if (!started_ || paused_ || atEnd_ || closing_)
         return;
-    const DWORD now = GetTickCount();
-    DWORD waited = now - resumedAt_;
-    bool live = false;
-    auto consider = [&](DWORD since, bool finished) {
-        if (finished)
-            return;
-        live = true;
-        waited = since ? std::min(waited, now - since) : 0;
-    };
-    if (videoRun_)
-        consider(videoRun_->InputWaitSince(), videoRun_->Finished());
-    if (audioRun_)
-        consider(audioRun_->InputWaitSince(), audioRun_->Finished());
-    if (!live || waited < options_.stallLimitMs)
+    const uint64_t waited =
+        stall_.Waited({videoRun_ && !videoRun_->Finished() ? &videoRun_->Input() : nullptr,
+                       audioRun_ && !audioRun_->Finished() ? &audioRun_->Input() : nullptr});
+    if (waited < static_cast<uint64_t>(options_.stallLimitMs))
         return;
     fwprintf(stderr, L"Drumlin: %ls stalled: nothing came for %.1f s\n", options_.input.c_str(), waited / 1000.0);
     Shutdown(kEndStalled, kExitStalled);
@@ -476,7 +467,7 @@ void Player::TogglePause()
         return;
     paused_ = !paused_;
     if (!paused_)
-        resumedAt_ = GetTickCount();
+        stall_.Resume();
     clock_.SetPaused(paused_);
     if (audioRun_)
         audioRun_->SetPaused(paused_);
@@ -833,7 +824,7 @@ int Player::Run()
         Shutdown(kEndCannotOpen, kExitCannotOpen);
     } else {
         started_ = true;
-        resumedAt_ = GetTickCount();
+        stall_.Resume();
         state_ = 2;
         SendStatus(kStatusStarted, 0);
         SetTimer(child_, kProgressTimer, 200, nullptr);

@@ -254,9 +254,9 @@ void VideoPlayer::Run()
         return fileStartUs_ + static_cast<int64_t>(static_cast<double>(i) / rate_ * timeScale_ * 1e6 + 0.5);
     };
     while (!stop_) {
-        inputWaitSince_ = GetTickCount() | 1;
+        input_.Begin();
         const size_t got = decoder_.ReadFull(frame.data(), frameBytes);
-        inputWaitSince_ = 0;
+        input_.End();
         if (got < frameBytes)
             break;
         const double offset = static_cast<double>(index) / rate_;

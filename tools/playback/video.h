@@ -4,6 +4,7 @@
 
 #include "tools/playback/child.h"
 #include "tools/playback/clock.h"
+#include "tools/playback/stall.h"
 #include "tools/playback/subtitle.h"
 
 #include <atomic>
@@ -79,9 +80,8 @@ public:
     bool Finished() const { return finished_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // When the thread began to wait for the decoder's next frame (GetTickCount, never 0); 0 while
-    // it waits for nothing from it.
-    DWORD InputWaitSince() const { return inputWaitSince_; }
+    // The thread's waits for the decoder's next frame.
+    const InputWait& Input() const { return input_; }
     // The time of the file up to which pictures have come (the end of the last one taken, shown or
     // dropped as late); false before the first.
     bool PicturesUntilUs(int64_t* us);
@@ -100,7 +100,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
-    std::atomic<DWORD> inputWaitSince_{0};
+    InputWait input_;
     std::mutex picturesLock_;
     int64_t picturesUntilUs_ = -1;
     int width_ = 0, height_ = 0, rowPixels_ = 0;

@@ -505,6 +505,42 @@ TEST_F(PlaybackTool, AStreamThatStallsEndsAfterTheStallLimitWithItsTimeAtTheLast
     EXPECT_GE(end.tick - still->tick, 1500u);
 }
 
+// Healthy sound alone and picture alone, played side by side to their ends under a short stall
+// limit: the one stream's waits for its input decide alone whether it stalls, and however the
+// ticks of its reads and of the checks fall, neither ends as stalled.
+TEST_F(PlaybackTool, SoundAloneAndPictureAlonePlayToTheirEndsUnderAShortStallLimit)
+{
+    const std::wstring sound = work_ + L"sound alone.mp3", picture = work_ + L"picture alone.mp4";
+    ASSERT_EQ(0, RunAndWait(ffmpeg_ + L"-f lavfi -i sine=frequency=440:duration=20 -c:a libmp3lame -b:a 128k \"" +
+                            sound + L"\""));
+    ASSERT_EQ(0, RunAndWait(ffmpeg_ + L"-f lavfi -i testsrc=size=160x120:rate=25:duration=20 -c:v libx264 "
+                            L"-preset ultrafast -pix_fmt yuv420p \"" + picture + L"\""));
+    struct Run {
+        std::wstring input, errors;
+        HostWindow host;
+        ToolProcess tool;
+    } runs[] = {{sound, work_ + L"sound alone errors.txt", {100, 100, 320, 240}, {}},
+                {picture, work_ + L"picture alone errors.txt", {440, 100, 320, 240}, {}}};
+    for (Run& run : runs)
+        Launch(run.tool, run.host, run.input, L"-stall_limit 3s", true, L"-wave_effect 0", run.errors);
+    for (Run& run : runs) {
+        SCOPED_TRACE(std::string(run.input.begin(), run.input.end()));
+        DWORD code = 99;
+        ASSERT_TRUE(run.tool.WaitExit(120000, &code)) << "-autoexit did not end at the end";
+        std::vector<uint8_t> said;
+        ReadFileBytes(run.errors, &said);
+        EXPECT_EQ(0u, code) << std::string(said.begin(), said.end());
+        ASSERT_FALSE(run.host.Records().empty());
+        const Received& end = run.host.Records().back();
+        ASSERT_EQ(drumlin::kStatusEnded, end.Code());
+        EXPECT_EQ(drumlin::kEndReached, end.Arg());
+        EXPECT_NEAR(20.0, end.Block().positionInUs / 1e6, 0.2);
+        const drumlin::StatusBlock& opened = run.host.Records().front().Block();
+        EXPECT_EQ(run.input == sound, opened.sampleRate > 0 && opened.videoWidth == 0) << "sound alone";
+        EXPECT_EQ(run.input == picture, opened.sampleRate == 0 && opened.videoWidth > 0) << "picture alone";
+    }
+}
+
 // -autoexit, a start position and chosen streams (numbered by index in the file plus 1).
 TEST_F(PlaybackTool, AutoExitPlaysTheChosenStreamsFromTheStartToTheEnd)
 {
