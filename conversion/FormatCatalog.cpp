@@ -120,6 +120,15 @@ const FormatDef DeviceFormats[] = {
     {L"VF_avi.devices", L"AVI for Devices", L"avi", L".avi", 0x103, false, L"VC_libx264 VC_mpeg4 VC_libxvid VC_h263 VC_mjpeg", L"AC_libmp3lame AC_mp2 AC_pcm_s16le AC_ac3 AC_aac", L""},
 };
 
+// Outputs that the probe knows by their extension alone, which the unfinished file does not have:
+// the demuxer it is told to read them with.
+const struct {
+    const wchar_t* Key;
+    const wchar_t* Demuxer;
+} ReadByNameOnly[] = {
+    {L"VF_flm", L"filmstrip"},
+};
+
 template <class T, size_t N> constexpr size_t Count(const T (&)[N]) { return N; }
 
 static_assert(Count(VideoFormats) == 37, "video formats");
@@ -176,6 +185,8 @@ CBuiltInFormat::CBuiltInFormat(const FormatDef& def) : m_def(def)
     Name = def.Name;
     Extension = def.Extension;
     Muxer = def.Muxer;
+    for (const auto& read : ReadByNameOnly)
+        if (wcscmp(read.Key, def.Key) == 0) Demuxer = read.Demuxer;
     if (Flags & FORMAT_VIDEO) {
         VideoCodecs = new COwningPtrArray<CVideoCodec>;
         ForEachKey(def.VideoCodecs, [&](const CString& key) {

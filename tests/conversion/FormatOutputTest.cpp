@@ -1,0 +1,184 @@
+// Real conversions whose outputs are read back: a filmstrip, known by its name only, and a short
+// clip that misses part of itself. Outputs are decoded whole by the probe's own build.
+#include "JobTestFixtures.h"
+
+#include <vector>
+
+#include "conversion/MediaCatalog.h"
+#include "engine/MediaInfo.h"
+#include "framework/Handles.h"
+
+namespace convtest {
+namespace {
+
+// A clip made by the encoder's own program into the stage's clip folder; empty when it fails.
+CString MakeClip(const CString& name, const CString& arguments)
+{
+    const CString path = GetStage().clips + L"\\" + name;
+    const CString line = L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y " + arguments + L" \"" + path + L"\"";
+    return RunHidden(line, 120000) == 0 ? path : CString();
+}
+
+struct DecodedStream {
+    CString type, codec, rate;
+    int width = 0, height = 0, channels = 0, sampleRate = 0;
+    __int64 frames = -1;
+    double seconds = -1;
+};
+
+// An output as the probe's build reads it when it decodes every frame: its container, its streams
+// with the frames decoded, and whatever the decoders said went wrong.
+struct Decoded {
+    int exitCode = -1;
+    CString format, brand, errors;
+    double seconds = -1;
+    std::vector<DecodedStream> streams;
+
+    std::vector<const DecodedStream*> Of(LPCWSTR type) const
+    {
+        std::vector<const DecodedStream*> found;
+        for (const DecodedStream& s : streams)
+            if (s.type == type)
+                found.push_back(&s);
+        return found;
+    }
+};
+
+double SecondsOf(const CString& text)
+{
+    return text.IsEmpty() || text == L"N/A" ? -1 : _wtof(text);
+}
+
+Decoded Decode(const CString& path)
+{
+    Decoded d;
+    CString output;
+    d.exitCode = RunCapturing(L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffprobe.exe\" -v error -count_frames"
+                              L" -show_entries format=format_name,duration:format_tags=major_brand"
+                              L":stream=codec_type,codec_name,width,height,r_frame_rate,channels,sample_rate,"
+                              L"nb_read_frames,duration -of compact \"" + path + L"\"",
+                              120000, output, d.errors);
+    for (CString rest = output; !rest.IsEmpty();) {
+        const int end = rest.Find(L'\n');
+        CString line = end >= 0 ? rest.Left(end) : rest;
+        rest = end >= 0 ? rest.Mid(end + 1) : CString();
+        line.TrimRight(L"\r");
+        const bool stream = line.Find(L"stream|") == 0, format = line.Find(L"format|") == 0;
+        if (!stream && !format)
+            continue;
+        DecodedStream s;
+        for (int at = line.Find(L'|'); at >= 0;) {
+            const int next = line.Find(L'|', at + 1);
+            const CString field = line.Mid(at + 1, (next >= 0 ? next : line.GetLength()) - at - 1);
+            at = next;
+            const int eq = field.Find(L'=');
+            if (eq < 0)
+                continue;
+            const CString key = field.Left(eq), value = field.Mid(eq + 1);
+            if (format) {
+                if (key == L"format_name") d.format = value;
+                else if (key == L"duration") d.seconds = SecondsOf(value);
+                else if (key == L"tag:major_brand") d.brand = value;
+                continue;
+            }
+            if (key == L"codec_type") s.type = value;
+            else if (key == L"codec_name") s.codec = value;
+            else if (key == L"r_frame_rate") s.rate = value;
+            else if (key == L"width") s.width = _wtoi(value);
+            else if (key == L"height") s.height = _wtoi(value);
+            else if (key == L"channels") s.channels = _wtoi(value);
+            else if (key == L"sample_rate") s.sampleRate = _wtoi(value);
+            else if (key == L"nb_read_frames" && value != L"N/A") s.frames = _wtoi64(value);
+            else if (key == L"duration") s.seconds = SecondsOf(value);
+        }
+        if (stream)
+            d.streams.push_back(s);
+    }
+    return d;
+}
+
+// Every frame decodes and nothing was reported wrong on the way.
+#define EXPECT_CLEAN_DECODE(d)                                                         \
+    do {                                                                               \
+        EXPECT_EQ(0, (d).exitCode);                                                    \
+        EXPECT_STREQ(L"", (d).errors) << CStringA((d).errors).GetString();             \
+    } while (0)
+
+class FormatOutputTest : public RealJobTest {
+protected:
+    // Runs one job per source into the format with the preset (empty: its first) and waits for all.
+    std::vector<std::unique_ptr<JobRun>> RunAll(const std::vector<CString>& sources, LPCWSTR format, LPCWSTR preset)
+    {
+        std::vector<std::unique_ptr<JobRun>> runs;
+        std::vector<CNotifyWindow*> windows;
+        for (size_t i = 0; i < sources.size(); ++i) {
+            CString name;
+            name.Format(L"%s %d", preset && *preset ? preset : L"first", (int)i);
+            runs.push_back(Start(sources[i], format, preset, name));
+            windows.push_back(&runs.back()->window);
+        }
+        EXPECT_TRUE(PumpUntilFinished(windows, 300000));
+        return runs;
+    }
+};
+
+// The stage's clips are 2 s of 25 frames a second: picture and sound, picture only, sound only.
+const double kClipSeconds = 2.0;
+
+// The probe knows a filmstrip by its name alone, which the unfinished file does not have yet.
+TEST_F(FormatOutputTest, AWholeFilmstripIsCompleted)
+{
+    REQUIRE_STAGE();
+    std::unique_ptr<JobRun> run = Start(GetStage().av, L"VF_flm", L"");
+    Finish(*run, 120000);
+    const CMediaConvertJob& job = run->listener.Job;
+    ASSERT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(run->listener.LastDetail()).GetString();
+    EXPECT_STREQ(L"Completed", run->listener.LastStatus());
+    EXPECT_STREQ(L"av clip.flm", NamesIn(Out));
+    EXPECT_NEAR(kClipSeconds * 1e6, (double)job.Target.MediaInfo.DurationInUs, 50000.0);
+    const Decoded d = Decode(job.Target.Path);
+    EXPECT_EQ(0, d.exitCode);
+    // Every frame decodes; the reader then hands the file's 36-byte trailer, which every filmstrip
+    // ends with, to the decoder as one more frame, which it refuses.
+    CString errors = d.errors;
+    errors.TrimRight();
+    EXPECT_TRUE(errors.IsEmpty() || (errors.Find(L'\n') < 0 && errors.Right(21) == L"Packet too small (36)"))
+        << CStringA(d.errors).GetString();
+    EXPECT_STREQ(L"filmstrip", d.format);
+    ASSERT_EQ(1u, d.Of(L"video").size());
+    EXPECT_EQ(50, d.Of(L"video")[0]->frames);
+    EXPECT_EQ(0u, d.Of(L"audio").size());
+}
+
+// A 4-s clip of which the last quarter is not on disk, while its index still says 4 s: the
+// output misses about a second, far less than a long one may before it is called short.
+TEST_F(FormatOutputTest, AShortClipThatLosesAQuarterIsIncomplete)
+{
+    REQUIRE_STAGE();
+    const CString whole = MakeClip(L"whole 4 s.mp4", L"-f lavfi -i testsrc=duration=4:size=320x240:rate=25"
+                                                     L" -f lavfi -i sine=duration=4 -c:v mpeg4 -c:a aac -shortest"
+                                                     L" -movflags +faststart");
+    ASSERT_FALSE(whole.IsEmpty());
+    const CString cut = GetStage().clips + L"\\three quarters.mp4";
+    ASSERT_TRUE(CopyFileW(whole, cut, FALSE));
+    {
+        CHandle file(CreateFileW(cut, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER size, kept;
+        ASSERT_TRUE(file.IsValid() && GetFileSizeEx(file, &size));
+        kept.QuadPart = size.QuadPart * 3 / 4;
+        ASSERT_TRUE(SetFilePointerEx(file, kept, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    }
+    std::unique_ptr<JobRun> run = Start(cut, L"VF_mkv", L"H.264");
+    Finish(*run, 120000);
+    const CMediaConvertJob& job = run->listener.Job;
+    ASSERT_EQ(4000000, job.Source.MediaInfo.DurationInUs);
+    EXPECT_GT(job.Target.MediaInfo.DurationInUs, 2000000);
+    EXPECT_LT(job.Target.MediaInfo.DurationInUs, 3500000);
+    EXPECT_EQ(JOB_RESULT_INCOMPLETE, job.Status.Result);
+    EXPECT_EQ(JOB_DETAIL_OUTPUT_SHORT, job.Status.Detail);
+    EXPECT_STREQ(L"Incomplete", run->listener.LastStatus());
+    EXPECT_STREQ(L"Output is shorter than the source", run->listener.LastDetail());
+}
+
+}  // namespace
+}  // namespace convtest
