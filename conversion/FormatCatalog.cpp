@@ -42,7 +42,9 @@ const FormatDef VideoFormats[] = {
     {L"VF_hls", L"HLS", L"hls", L".m3u8", 0x3, false, L"VC_libx264", L"AC_aac", L""},
     {L"VF_ismv", L"ISMV", L"ismv", L".ismv", 0x3, H, L"VC_libx264", L"AC_aac", L""},
     {L"VF_m2v", L"MPEG-2 Video", L"mpeg2video", L".m2v", 0x1, H, L"VC_mpeg2video", L"", L""},
-    {L"VF_m4v", L"M4V", L"m4v", L".m4v", 0x3, H, L"VC_libx264 VC_mpeg4 VC_libxvid", L"AC_aac", L""},
+    // The muxer named "m4v" writes a bare video stream; an M4V is the MP4, picture and sound under
+    // the "M4V " brand, that "ipod" writes for the extension.
+    {L"VF_m4v", L"M4V", L"ipod", L".m4v", 0x3, H, L"VC_libx264 VC_mpeg4 VC_libxvid", L"AC_aac", L""},
     {L"VF_mjpeg", L"MJPEG", L"mjpeg", L".mjpeg", 0x1, H, L"VC_mjpeg", L"", L""},
     {L"VF_mkv", L"MKV", L"matroska", L".mkv", 0x3, false, L"VC_libx264 VC_mpeg4 VC_libxvid VC_libx265 VC_libtheora VC_libvpx_vp9 VC_mpeg2video VC_mjpeg VC_dvvideo", L"AC_aac AC_ac3 AC_libmp3lame AC_libvorbis AC_libopus AC_mp2 AC_pcm_s16le AC_dca AC_alac", L""},
     {L"VF_mp4.web", L"MP4 for Web", L"mp4", L".mp4", 0x3, false, L"VC_libx264.web VC_mpeg4 VC_libxvid", L"AC_aac AC_libmp3lame.mp4", L""},

@@ -1,5 +1,6 @@
-// Real conversions whose outputs are read back: a filmstrip, known by its name only, and a short
-// clip that misses part of itself. Outputs are decoded whole by the probe's own build.
+// Real conversions whose outputs are read back: an M4V, which is an MP4 with picture and sound, a
+// filmstrip, known by its name only, and a short clip that misses part of itself. Outputs are
+// decoded whole by the probe's own build.
 #include "JobTestFixtures.h"
 
 #include <vector>
@@ -124,6 +125,37 @@ protected:
 
 // The stage's clips are 2 s of 25 frames a second: picture and sound, picture only, sound only.
 const double kClipSeconds = 2.0;
+
+TEST_F(FormatOutputTest, AnM4vIsAnMp4WithThePictureAndTheSoundItsPresetNames)
+{
+    REQUIRE_STAGE();
+    const std::vector<CString> sources = {GetStage().av, GetStage().silent, GetStage().tone};
+    std::vector<std::unique_ptr<JobRun>> runs = RunAll(sources, L"VF_m4v", L"");
+    const bool picture[] = {true, true, false}, sound[] = {true, false, true};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(CStringA(sources[i]).GetString());
+        const CMediaConvertJob& job = runs[i]->listener.Job;
+        ASSERT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(runs[i]->listener.LastDetail()).GetString();
+        EXPECT_EQ(L".m4v", job.Target.Path.Right(4));
+        const Decoded d = Decode(job.Target.Path);
+        EXPECT_CLEAN_DECODE(d);
+        EXPECT_NE(-1, d.format.Find(L"mp4")) << CStringA(d.format).GetString();
+        EXPECT_NEAR(kClipSeconds, d.seconds, 0.1);
+        const auto video = d.Of(L"video"), audio = d.Of(L"audio");
+        ASSERT_EQ(picture[i] ? 1u : 0u, video.size());
+        ASSERT_EQ(sound[i] ? 1u : 0u, audio.size());
+        if (picture[i]) {
+            // The brand that tells players and devices an M4V video from any MP4.
+            EXPECT_STREQ(L"M4V ", d.brand);
+            EXPECT_STREQ(L"h264", video[0]->codec);
+            EXPECT_EQ(50, video[0]->frames);
+        }
+        if (sound[i]) {
+            EXPECT_STREQ(L"aac", audio[0]->codec);
+            EXPECT_NEAR(kClipSeconds, audio[0]->seconds, 0.1);
+        }
+    }
+}
 
 // The probe knows a filmstrip by its name alone, which the unfinished file does not have yet.
 TEST_F(FormatOutputTest, AWholeFilmstripIsCompleted)
