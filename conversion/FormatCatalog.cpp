@@ -5,6 +5,8 @@
 
 #include "conversion/BuiltInPresets.h"
 #include "conversion/CodecCatalog.h"
+#include "engine/EncoderOptions.h"
+#include "engine/MediaInfo.h"
 
 struct FormatDef {
     const wchar_t* Key;
@@ -176,6 +178,7 @@ CBuiltInFormat* CBuiltInFormat::Create(const wchar_t* key)
     if (!def) return nullptr;
     if (wcscmp(def->Key, L"VF_gif") == 0) return new VF_gif(*def);
     if (wcscmp(def->Key, L"VF_hls") == 0) return new VF_hls(*def);
+    if (wcscmp(def->Key, L"VF_gxf") == 0) return new VF_gxf(*def);
     return new CBuiltInFormat(*def);
 }
 
@@ -231,4 +234,44 @@ void AddAudioFormats(CMediaCategory& category)
 void AddDeviceFormats(CMediaCategory& category)
 {
     AddFormats(category, DeviceFormats, Count(DeviceFormats));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The television standards that a GXF's picture height names, and the rate each plays at.
+const struct {
+    int Height;
+    MediaRate Rate;
+} GxfStandards[] = {
+    {480, {30000, 1001}},   // NTSC
+    {512, {30000, 1001}},   // NTSC with its blanking lines
+    {576, {25, 1}},         // PAL
+    {608, {25, 1}},         // PAL with its blanking lines
+};
+
+} // namespace
+
+int VF_gxf::FillEncoderOptions(CEncoderOptions& options, const CMediaPreset& preset, const CMediaStream* video,
+                               const CMediaStream* audio)
+{
+    if (CMediaFormat::FillEncoderOptions(options, preset, video, audio) != 0)
+        return -1;
+    // The container times everything in the fields of its picture: sound alone would go out
+    // without a length.
+    if ((options.VideoFlags & ENCODER_STREAM_OFF) || options.VideoMap == ENCODER_MAP_OFF)
+        return -1;
+    // The container stamps each picture at the rate of the standard its height names, whatever rate
+    // it was made at: the encoder must make the pictures at that rate.
+    const bool turned = options.Rotation == 90 || options.Rotation == 1 || options.Rotation == 270 ||
+                        options.Rotation == 3;
+    const int height = options.Height > 0 ? options.Height : video ? (turned ? video->Width : video->Height) : 0;
+    for (const auto& standard : GxfStandards) {
+        if (standard.Height == height) {
+            options.RateNum = standard.Rate.Num;
+            options.RateDen = standard.Rate.Den;
+        }
+    }
+    return 0;
 }

@@ -1,6 +1,7 @@
-// Real conversions whose outputs are read back: an M4V, which is an MP4 with picture and sound, a
-// filmstrip, known by its name only, and a short clip that misses part of itself. Outputs are
-// decoded whole by the probe's own build.
+// Real conversions into formats whose container asks more of an output than their presets say (an
+// M4V is an MP4 with picture and sound, a GXF runs at the rate of its television standard, a
+// filmstrip is known by its name only), and what a job calls an output of a short clip, whole or
+// missing part of it. Outputs are read back by decoding every frame with the probe's own build.
 #include "JobTestFixtures.h"
 
 #include <vector>
@@ -157,6 +158,66 @@ TEST_F(FormatOutputTest, AnM4vIsAnMp4WithThePictureAndTheSoundItsPresetNames)
     }
 }
 
+TEST_F(FormatOutputTest, AGxfRunsForTheSourcesLengthAtTheRateOfItsStandard)
+{
+    REQUIRE_STAGE();
+    const struct {
+        const wchar_t* preset;
+        CString source;
+        int height;
+        const wchar_t* rate;
+        int frames;  // the clip's length at that rate: frames converted, not the source's re-stamped
+        bool sound;
+    } cases[] = {
+        {L"NTSC", GetStage().av, 480, L"30000/1001", 60, true},
+        {L"PAL", GetStage().av, 576, L"25/1", 50, true},
+        {L"NTSC", GetStage().silent, 480, L"30000/1001", 60, false},
+    };
+    std::vector<std::unique_ptr<JobRun>> runs;
+    std::vector<CNotifyWindow*> windows;
+    for (const auto& c : cases) {
+        runs.push_back(Start(c.source, L"VF_gxf", c.preset, CString(c.preset) + (c.sound ? L" av" : L" picture")));
+        windows.push_back(&runs.back()->window);
+    }
+    ASSERT_TRUE(PumpUntilFinished(windows, 300000));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(CStringA(CString(cases[i].preset) + L" " + cases[i].source).GetString());
+        const CMediaConvertJob& job = runs[i]->listener.Job;
+        ASSERT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(runs[i]->listener.LastDetail()).GetString();
+        const Decoded d = Decode(job.Target.Path);
+        EXPECT_CLEAN_DECODE(d);
+        EXPECT_STREQ(L"gxf", d.format);
+        EXPECT_NEAR(kClipSeconds, d.seconds, 0.05);
+        const auto video = d.Of(L"video"), audio = d.Of(L"audio");
+        ASSERT_EQ(1u, video.size());
+        EXPECT_STREQ(L"mpeg2video", video[0]->codec);
+        EXPECT_EQ(480, video[0]->width);
+        EXPECT_EQ(cases[i].height, video[0]->height);
+        EXPECT_STREQ(cases[i].rate, video[0]->rate);
+        EXPECT_EQ(cases[i].frames, video[0]->frames);
+        EXPECT_NEAR(kClipSeconds, video[0]->seconds, 0.05);
+        ASSERT_EQ(cases[i].sound ? 1u : 0u, audio.size());
+        if (cases[i].sound) {
+            EXPECT_STREQ(L"pcm_s16le", audio[0]->codec);
+            EXPECT_EQ(1, audio[0]->channels);
+            EXPECT_EQ(48000, audio[0]->sampleRate);
+            EXPECT_NEAR(kClipSeconds, audio[0]->seconds, 0.05);
+        }
+    }
+}
+
+// A GXF's timing comes from its picture: sound alone would be written without a length.
+TEST_F(FormatOutputTest, AGxfOfSoundAloneIsRefused)
+{
+    REQUIRE_STAGE();
+    std::unique_ptr<JobRun> run = Start(GetStage().tone, L"VF_gxf", L"NTSC");
+    Finish(*run, 120000);
+    EXPECT_EQ(JOB_RESULT_FAILED, run->listener.Job.Status.Result);
+    EXPECT_STREQ(L"Failed", run->listener.LastStatus());
+    EXPECT_STREQ(L"Cannot convert to selected format", run->listener.LastDetail());
+    EXPECT_STREQ(L"", NamesIn(Out));
+}
+
 // The probe knows a filmstrip by its name alone, which the unfinished file does not have yet.
 TEST_F(FormatOutputTest, AWholeFilmstripIsCompleted)
 {
@@ -210,6 +271,48 @@ TEST_F(FormatOutputTest, AShortClipThatLosesAQuarterIsIncomplete)
     EXPECT_EQ(JOB_DETAIL_OUTPUT_SHORT, job.Status.Detail);
     EXPECT_STREQ(L"Incomplete", run->listener.LastStatus());
     EXPECT_STREQ(L"Output is shorter than the source", run->listener.LastDetail());
+}
+
+// Every format of the catalogue with its first preset on a short clip: no output that holds the
+// whole clip is called short, and none that is called complete misses a good part of it.
+TEST_F(FormatOutputTest, EveryFormatsOutputOfAShortClipIsCalledWhatItIs)
+{
+    REQUIRE_STAGE();
+    const CString clip = MakeClip(L"short av.mp4", L"-f lavfi -i testsrc=duration=4:size=352x288:rate=25"
+                                                   L" -f lavfi -i sine=frequency=440:duration=4:sample_rate=44100"
+                                                   L" -ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest");
+    ASSERT_FALSE(clip.IsEmpty());
+    // The encoders of these two are not in the encoder's build: they fail, and say so.
+    const CString mayFail = L" AF_gsm AF_ilbc ";
+    std::vector<CMediaFormat*> formats;
+    for (INT_PTR c = 0; c < Store.Categories.GetSize(); ++c)
+        for (INT_PTR f = 0; f < Store.Categories[c]->Formats.GetSize(); ++f)
+            formats.push_back(Store.Categories[c]->Formats[f]);
+    ASSERT_EQ(88u, formats.size());
+    const size_t batch = 11;
+    for (size_t from = 0; from < formats.size(); from += batch) {
+        std::vector<std::unique_ptr<JobRun>> runs;
+        std::vector<CNotifyWindow*> windows;
+        for (size_t i = from; i < formats.size() && i < from + batch; ++i) {
+            // Device formats share an extension: each job gets a name of its own.
+            CString name = formats[i]->Id;
+            name.Replace(L'.', L' ');
+            runs.push_back(Start(clip, formats[i]->Id, L"", name));
+            windows.push_back(&runs.back()->window);
+        }
+        ASSERT_TRUE(PumpUntilFinished(windows, 600000));
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const CMediaFormat& format = *formats[from + k];
+            SCOPED_TRACE(CStringA(format.Id).GetString());
+            const CMediaConvertJob& job = runs[k]->listener.Job;
+            const CStringA said = CStringA(runs[k]->listener.LastStatus() + L": " + runs[k]->listener.LastDetail());
+            if (job.Status.Result == JOB_RESULT_FAILED && mayFail.Find(L" " + format.Id + L" ") >= 0)
+                continue;
+            EXPECT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << said.GetString();
+            if (job.Status.Result == JOB_RESULT_COMPLETED)
+                EXPECT_NEAR(4.0, job.Target.MediaInfo.DurationInUs / 1e6, 0.4) << said.GetString();
+        }
+    }
 }
 
 }  // namespace
