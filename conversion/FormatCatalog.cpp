@@ -5,6 +5,8 @@
 
 #include "conversion/BuiltInPresets.h"
 #include "conversion/CodecCatalog.h"
+#include "engine/EncoderOptions.h"
+#include "engine/MediaInfo.h"
 
 struct FormatDef {
     const wchar_t* Key;
@@ -42,7 +44,9 @@ const FormatDef VideoFormats[] = {
     {L"VF_hls", L"HLS", L"hls", L".m3u8", 0x3, false, L"VC_libx264", L"AC_aac", L""},
     {L"VF_ismv", L"ISMV", L"ismv", L".ismv", 0x3, H, L"VC_libx264", L"AC_aac", L""},
     {L"VF_m2v", L"MPEG-2 Video", L"mpeg2video", L".m2v", 0x1, H, L"VC_mpeg2video", L"", L""},
-    {L"VF_m4v", L"M4V", L"m4v", L".m4v", 0x3, H, L"VC_libx264 VC_mpeg4 VC_libxvid", L"AC_aac", L""},
+    // The muxer named "m4v" writes a bare video stream; an M4V is the MP4, picture and sound under
+    // the "M4V " brand, that "ipod" writes for the extension.
+    {L"VF_m4v", L"M4V", L"ipod", L".m4v", 0x3, H, L"VC_libx264 VC_mpeg4 VC_libxvid", L"AC_aac", L""},
     {L"VF_mjpeg", L"MJPEG", L"mjpeg", L".mjpeg", 0x1, H, L"VC_mjpeg", L"", L""},
     {L"VF_mkv", L"MKV", L"matroska", L".mkv", 0x3, false, L"VC_libx264 VC_mpeg4 VC_libxvid VC_libx265 VC_libtheora VC_libvpx_vp9 VC_mpeg2video VC_mjpeg VC_dvvideo", L"AC_aac AC_ac3 AC_libmp3lame AC_libvorbis AC_libopus AC_mp2 AC_pcm_s16le AC_dca AC_alac", L""},
     {L"VF_mp4.web", L"MP4 for Web", L"mp4", L".mp4", 0x3, false, L"VC_libx264.web VC_mpeg4 VC_libxvid", L"AC_aac AC_libmp3lame.mp4", L""},
@@ -120,6 +124,15 @@ const FormatDef DeviceFormats[] = {
     {L"VF_avi.devices", L"AVI for Devices", L"avi", L".avi", 0x103, false, L"VC_libx264 VC_mpeg4 VC_libxvid VC_h263 VC_mjpeg", L"AC_libmp3lame AC_mp2 AC_pcm_s16le AC_ac3 AC_aac", L""},
 };
 
+// Outputs that the probe knows by their extension alone, which the unfinished file does not have:
+// the demuxer it is told to read them with.
+const struct {
+    const wchar_t* Key;
+    const wchar_t* Demuxer;
+} ReadByNameOnly[] = {
+    {L"VF_flm", L"filmstrip"},
+};
+
 template <class T, size_t N> constexpr size_t Count(const T (&)[N]) { return N; }
 
 static_assert(Count(VideoFormats) == 37, "video formats");
@@ -165,6 +178,7 @@ CBuiltInFormat* CBuiltInFormat::Create(const wchar_t* key)
     if (!def) return nullptr;
     if (wcscmp(def->Key, L"VF_gif") == 0) return new VF_gif(*def);
     if (wcscmp(def->Key, L"VF_hls") == 0) return new VF_hls(*def);
+    if (wcscmp(def->Key, L"VF_gxf") == 0) return new VF_gxf(*def);
     return new CBuiltInFormat(*def);
 }
 
@@ -176,6 +190,8 @@ CBuiltInFormat::CBuiltInFormat(const FormatDef& def) : m_def(def)
     Name = def.Name;
     Extension = def.Extension;
     Muxer = def.Muxer;
+    for (const auto& read : ReadByNameOnly)
+        if (wcscmp(read.Key, def.Key) == 0) Demuxer = read.Demuxer;
     if (Flags & FORMAT_VIDEO) {
         VideoCodecs = new COwningPtrArray<CVideoCodec>;
         ForEachKey(def.VideoCodecs, [&](const CString& key) {
@@ -218,4 +234,44 @@ void AddAudioFormats(CMediaCategory& category)
 void AddDeviceFormats(CMediaCategory& category)
 {
     AddFormats(category, DeviceFormats, Count(DeviceFormats));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The television standards that a GXF's picture height names, and the rate each plays at.
+const struct {
+    int Height;
+    MediaRate Rate;
+} GxfStandards[] = {
+    {480, {30000, 1001}},   // NTSC
+    {512, {30000, 1001}},   // NTSC with its blanking lines
+    {576, {25, 1}},         // PAL
+    {608, {25, 1}},         // PAL with its blanking lines
+};
+
+} // namespace
+
+int VF_gxf::FillEncoderOptions(CEncoderOptions& options, const CMediaPreset& preset, const CMediaStream* video,
+                               const CMediaStream* audio)
+{
+    if (CMediaFormat::FillEncoderOptions(options, preset, video, audio) != 0)
+        return -1;
+    // The container times everything in the fields of its picture: sound alone would go out
+    // without a length.
+    if ((options.VideoFlags & ENCODER_STREAM_OFF) || options.VideoMap == ENCODER_MAP_OFF)
+        return -1;
+    // The container stamps each picture at the rate of the standard its height names, whatever rate
+    // it was made at: the encoder must make the pictures at that rate.
+    const bool turned = options.Rotation == 90 || options.Rotation == 1 || options.Rotation == 270 ||
+                        options.Rotation == 3;
+    const int height = options.Height > 0 ? options.Height : video ? (turned ? video->Width : video->Height) : 0;
+    for (const auto& standard : GxfStandards) {
+        if (standard.Height == height) {
+            options.RateNum = standard.Rate.Num;
+            options.RateDen = standard.Rate.Den;
+        }
+    }
+    return 0;
 }

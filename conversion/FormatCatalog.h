@@ -57,3 +57,12 @@ public:
     int FillEncoderOptions(CEncoderOptions& options, const CMediaPreset& preset, const CMediaStream* video,
                            const CMediaStream* audio) override;
 };
+
+// GXF: pictures at the rate of the standard their height names, and never sound alone.
+class VF_gxf : public CBuiltInFormat {
+public:
+    explicit VF_gxf(const FormatDef& def) : CBuiltInFormat(def) {}
+
+    int FillEncoderOptions(CEncoderOptions& options, const CMediaPreset& preset, const CMediaStream* video,
+                           const CMediaStream* audio) override;
+};

@@ -189,6 +189,10 @@ public:
 
     CString Muxer;
     CString Extension;
+    // The demuxer that the probe is told to read the output with while it is unfinished (its name
+    // then ends in ".part"), for an output that the probe knows by its extension only; empty for
+    // one that the probe knows by its content.
+    CString Demuxer;
     COwningPtrArray<CMediaPreset>* Presets;
     CMediaPreset* CustomPreset;
     int DefaultPreset;

@@ -8,6 +8,8 @@
 #include "conversion/MediaPreset.h"
 #include "conversion/OutputNaming.h"
 #include "conversion/PresetStore.h"
+#include "engine/EngineHost.h"
+#include "engine/ProbeTool.h"
 #include "engine/SystemHelpers.h"
 #include "engine/ThumbnailGrab.h"
 #include "framework/Effects.h"
@@ -311,6 +313,21 @@ struct CBesideGrab {
     }
 };
 
+// Probes the file into the record (reset first) as the demuxer reads it, or as the probe finds
+// when none is given: 0, or -1 when it failed or was stopped.
+int ProbeFileAs(CMediaInfoRecord& record, LPCWSTR path, LPCWSTR demuxer, const volatile int* stopFlag)
+{
+    if (!demuxer || !*demuxer)
+        return record.Probe(path, stopFlag) == PROBE_DONE ? 0 : -1;
+    record.Reset();
+    CEngineHost* host = GetEngineHost();
+    CProbeTool tool;
+    if (!host || tool.SetPath(host->GetProbeToolPath()) != 0)
+        return -1;
+    tool.m_options.ExtraArgs.Format(L"-f %s", demuxer);
+    return tool.Probe(path, record, stopFlag) == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 int CMediaConvertJob::ProbeOutput(const volatile int* stopFlag)
@@ -318,7 +335,7 @@ int CMediaConvertJob::ProbeOutput(const volatile int* stopFlag)
     return ProbeOutputAt(Target.Path, stopFlag);
 }
 
-int CMediaConvertJob::ProbeOutputAt(LPCWSTR path, const volatile int* stopFlag)
+int CMediaConvertJob::ProbeOutputAt(LPCWSTR path, const volatile int* stopFlag, LPCWSTR demuxer)
 {
     // Two tool runs one after the other would both stand between the encoder's end and the
     // result: an output meant to have a picture has it grabbed beside its probe, and the probe
@@ -336,7 +353,7 @@ int CMediaConvertJob::ProbeOutputAt(LPCWSTR path, const volatile int* stopFlag)
     }
     int result = 0;
     if (!(Status.ProbeFlags & JOB_OUTPUT_PROBED)) {
-        if (Target.MediaInfo.Probe(path, stopFlag) != 0) {
+        if (ProbeFileAs(Target.MediaInfo, path, demuxer, stopFlag) != 0) {
             result = -1;
         } else {
             if (!Target.MediaInfo.VideoStreams.IsEmpty())

@@ -216,8 +216,9 @@ public:
     // Probes the destination and grabs its picture into Target.PendingThumbnail: 0, or -1 when the
     // probe failed.
     virtual int ProbeOutput(const volatile int* stopFlag);
-    // The same of the output where it was written, before it takes the destination's place.
-    int ProbeOutputAt(LPCWSTR path, const volatile int* stopFlag);
+    // The same of the output where it was written, before it takes the destination's place; a
+    // demuxer, when given, tells the probe how to read a file that its name does not tell.
+    int ProbeOutputAt(LPCWSTR path, const volatile int* stopFlag, LPCWSTR demuxer = nullptr);
     virtual int OnStateChangedHook() { return 0; }
     // icon and progressCode -2 mean "leave as shown".
     virtual void GetStatusText(int& icon, int& progressCode, CString& status, CString& detail) const;

@@ -74,7 +74,8 @@ void AddSegmentNames(CEncoderOptions& options, const CMediaFormat& format, const
 
 // The output's length as read back: the probe's, or, for a bare stream whose container tells
 // none, from its frames counted (the job's record then takes that length). 0 when neither tells.
-__int64 MeasureOutputUs(CMediaConvertJob& job, const CString& path, const volatile int* cancel)
+__int64 MeasureOutputUs(CMediaConvertJob& job, const CString& path, const CString& demuxer,
+                        const volatile int* cancel)
 {
     if (job.Target.MediaInfo.DurationInUs > 0)
         return job.Target.MediaInfo.DurationInUs;
@@ -83,11 +84,25 @@ __int64 MeasureOutputUs(CMediaConvertJob& job, const CString& path, const volati
     if (!host || tool.SetPath(host->GetProbeToolPath()) != 0)
         return 0;
     tool.m_options.CountFrames = 1;
+    if (!demuxer.IsEmpty())
+        tool.m_options.ExtraArgs.Format(L"-f %s", demuxer.GetString());
     CMediaInfoRecord counted;
     if (tool.Probe(path, counted, cancel) != 0 || counted.DurationInUs <= 0)
         return 0;
     job.Target.MediaInfo.DurationInUs = counted.DurationInUs;
     return counted.DurationInUs;
+}
+
+// The time between two pictures of the output as read back: 0 when it has none, or no rate.
+__int64 FrameIntervalUs(const CMediaInfoRecord& output)
+{
+    __int64 longest = 0;
+    for (INT_PTR i = 0; i < output.VideoStreams.GetSize(); ++i) {
+        const CMediaStream& stream = *output.VideoStreams[i];
+        if (stream.FrameRateNum > 0 && stream.FrameRateDen > 0)
+            longest = std::max(longest, (__int64)stream.FrameRateDen * 1000000 / stream.FrameRateNum);
+    }
+    return longest;
 }
 
 // How long the output should be, in microseconds: from the cut's start to its stop, within the
@@ -115,12 +130,13 @@ __int64 ExpectedDurationUs(const CJobSourceItem& source, const CEncoderOptions& 
 
 } // namespace
 
-bool IsOutputShort(__int64 expectedUs, __int64 actualUs)
+bool IsOutputShort(__int64 expectedUs, __int64 actualUs, __int64 frameUs)
 {
     if (expectedUs <= 0 || actualUs <= 0)
         return false;
     const __int64 missing = expectedUs - actualUs;
-    return missing > OUTPUT_SHORT_BY_US && missing * 100 > expectedUs * OUTPUT_SHORT_BY_PERCENT;
+    return missing > OUTPUT_SHORT_BY_US && missing > frameUs * OUTPUT_SHORT_BY_FRAMES &&
+           missing * 100 > expectedUs * OUTPUT_SHORT_BY_PERCENT;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -462,13 +478,13 @@ int CMediaConvertRunner::Work()
     // or one that cannot be read back to tell, holds all the source gave and is kept, but is never
     // called complete. Nor is one whose length nothing can tell.
     int incomplete = 0;
-    if (job.ProbeOutputAt(partial.Written(), m_pCancel) != 0) {
+    if (job.ProbeOutputAt(partial.Written(), m_pCancel, format->Demuxer) != 0) {
         incomplete = JOB_DETAIL_OUTPUT_UNREADABLE;
     } else {
-        const __int64 actualUs = MeasureOutputUs(job, partial.Written(), m_pCancel);
+        const __int64 actualUs = MeasureOutputUs(job, partial.Written(), format->Demuxer, m_pCancel);
         if (actualUs <= 0)
             incomplete = expectedUs > 0 ? JOB_DETAIL_OUTPUT_UNMEASURED : JOB_DETAIL_OUTPUT_UNVERIFIED;
-        else if (IsOutputShort(expectedUs, actualUs))
+        else if (IsOutputShort(expectedUs, actualUs, FrameIntervalUs(job.Target.MediaInfo)))
             incomplete = JOB_DETAIL_OUTPUT_SHORT;
     }
     // Stopped while it was read back: nothing changes at the destination.

@@ -139,13 +139,18 @@ FreeSpaceQueryFn SetFreeSpaceQueryForTests(FreeSpaceQueryFn fn);
 typedef BOOL(WINAPI* MoveFileFn)(LPCWSTR from, LPCWSTR to, DWORD flags);
 MoveFileFn SetMoveFileForTests(MoveFileFn fn);
 
-// An output counts as shorter than asked when it misses more than both of these: a stream a few
-// frames or packets short of its source is normal, a source cut short on disk is not.
-const __int64 OUTPUT_SHORT_BY_US = 2000000;
+// An output counts as shorter than asked when it misses more than its last frames or packets (at
+// least OUTPUT_SHORT_BY_US, and OUTPUT_SHORT_BY_FRAMES of its own pictures where they are further
+// apart) and more than OUTPUT_SHORT_BY_PERCENT of what was asked: a stream a frame or a packet
+// short of its source is normal, at any length; a source cut short on disk, or pictures stamped
+// at another rate than they were made for, is not, on a short clip either.
+const __int64 OUTPUT_SHORT_BY_US = 300000;
+const int OUTPUT_SHORT_BY_FRAMES = 2;
 const int OUTPUT_SHORT_BY_PERCENT = 2;
-// Whether an output of actualUs falls short of expectedUs by more than both margins; false when
-// either duration is unknown (0).
-bool IsOutputShort(__int64 expectedUs, __int64 actualUs);
+// Whether an output of actualUs falls short of expectedUs by more than every margin, frameUs being
+// the time between two of the output's pictures (0 when it has none or it is not known); false
+// when either duration is unknown (0).
+bool IsOutputShort(__int64 expectedUs, __int64 actualUs, __int64 frameUs = 0);
 
 // -2 when the encoder driver cannot be set up, else the driver's run result (0, 1 stopped, -1).
 int RunEncoderJob(CEncoderOptions& options, HWND notifyWindow, CEncoderToolEvents* listener,

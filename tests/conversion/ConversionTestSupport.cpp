@@ -114,6 +114,45 @@ int RunHidden(LPCWSTR commandLine, DWORD timeoutMs)
     return (int)code;
 }
 
+int RunCapturing(LPCWSTR commandLine, DWORD timeoutMs, CString& output, CString& errors)
+{
+    output.Empty();
+    errors.Empty();
+    const CString folder = MakeScratchFolder(L"capture");
+    const CString outPath = folder + L"\\out.txt", errPath = folder + L"\\err.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    CHandle out(CreateFileW(outPath, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+    CHandle err(CreateFileW(errPath, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+    if (!out.IsValid() || !err.IsValid())
+        return -1;
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.wShowWindow = SW_HIDE;
+    si.hStdInput = nullptr;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi = {};
+    CString line(commandLine);
+    if (!CreateProcessForTest(nullptr, const_cast<LPWSTR>(line.GetString()), TRUE, CREATE_NO_WINDOW, nullptr, &si, &pi))
+        return -1;
+    CHandle process(pi.hProcess), thread(pi.hThread);
+    int result = -1;
+    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+    } else {
+        DWORD code = 1;
+        GetExitCodeProcess(process, &code);
+        result = (int)code;
+    }
+    out.Close();
+    err.Close();
+    output = ReadUtf8(outPath);
+    errors = ReadUtf8(errPath);
+    return result;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CTestHosts::CTestHosts() : m_previousEngine(GetEngineHost()), m_previousConvert(GetConvertHost())

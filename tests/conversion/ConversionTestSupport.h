@@ -30,6 +30,8 @@ bool CopyFirstThird(LPCWSTR from, LPCWSTR to);
 int CountProcessesOf(LPCWSTR exePath);
 // Runs a command line hidden and waits: its exit code, or -1.
 int RunHidden(LPCWSTR commandLine, DWORD timeoutMs);
+// The same, with what the program writes to its standard output and error kept (as UTF-8 text).
+int RunCapturing(LPCWSTR commandLine, DWORD timeoutMs, CString& output, CString& errors);
 
 // Both hosts in one; installs itself for its lifetime.
 class CTestHosts : public CEngineHost, public CConvertHost {

@@ -1050,11 +1050,24 @@ TEST_F(RealJobTest, ATrackShorterThanItsContainerIsNoShortOutput)
     }
 }
 
-TEST(ShortOutputRule, ShorterByMoreThanTwoSecondsAndTwoPercent)
+TEST(ShortOutputRule, ShortByMoreThanItsLastFramesOrTwoPercent)
 {
-    // 30 s asked: 1.9 s missing is a stream a few frames short; 2.1 s missing is not.
-    EXPECT_FALSE(IsOutputShort(30000000, 28100000));
-    EXPECT_TRUE(IsOutputShort(30000000, 27900000));
+    // A 4-s clip: the last frame or the last packets may be missing (VCD's 3.97 s, NUT's 3.96 s at
+    // 25 frames a second); 100 frames stamped at 29.97 a second (3.34 s) miss a sixth of it.
+    EXPECT_FALSE(IsOutputShort(4000000, 3960000));
+    EXPECT_FALSE(IsOutputShort(4000000, 3970000));
+    EXPECT_TRUE(IsOutputShort(4000000, 3336667));
+    EXPECT_TRUE(IsOutputShort(4000000, 3000000));
+    // Pictures further apart may be missed whole: two of a GIF's at 5 a second, two of a slide show's
+    // at one a second, but not three.
+    EXPECT_FALSE(IsOutputShort(4000000, 3600000, 200000));
+    EXPECT_TRUE(IsOutputShort(4000000, 3500000, 200000));
+    EXPECT_FALSE(IsOutputShort(10000000, 8000000, 1000000));
+    EXPECT_TRUE(IsOutputShort(10000000, 7000000, 1000000));
+    EXPECT_TRUE(IsOutputShort(4000000, 3336667, 33367));
+    // 30 s asked: half a second missing is within 2 %; a second is not.
+    EXPECT_FALSE(IsOutputShort(30000000, 29500000));
+    EXPECT_TRUE(IsOutputShort(30000000, 29000000));
     EXPECT_TRUE(IsOutputShort(30000000, 10000000));
     // Three hours asked: 3 minutes missing is 1.7 %, 4 minutes 2.2 %.
     const __int64 hours = 3LL * 3600 * 1000000;
