@@ -112,6 +112,9 @@ protected:
     bool m_bCutAsGiven;
     // The labels that get a marker in the painting.
     std::vector<UINT> m_markedLabels;
+    // The stored "Save to source folder" while a folder of the command line stands in its place;
+    // -1 when none does or once the user has clicked the box.
+    int m_nStoredSaveToSource;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     BOOL OnInitDialog() override;
@@ -158,6 +161,9 @@ protected:
     void CheckCutAgainstDuration();
     // The format, preset and save-to-source choice back into the settings (saved at exit).
     void SaveFormatChoice() const;
+    // "Save to source folder" as the settings keep it: the box's state, unless a folder of the
+    // command line unticked it for this run and the user never clicked it.
+    int SaveToSourceToStore() const;
     // The format, preset, destination and cut that every dialog's job takes, on a reset record.
     void FillSharedJobOptions(CJobOutputSettings& options) const;
 
