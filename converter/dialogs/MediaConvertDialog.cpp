@@ -496,13 +496,17 @@ void CMediaConvertDialog::ShowBeforeSaying()
         ShowWindow(SW_SHOWNORMAL);
 }
 
-void CMediaConvertDialog::RefuseSource(const CString& path)
+void CMediaConvertDialog::RefuseSource(const CString& path, DWORD readError)
 {
     SetDlgItemText(IDC_SOURCE, L"");
     m_strSource.Empty();
     RedrawSidePanel();
     CString message;
-    message.Format(L"\"%s\"\n\nis not a valid video or audio file.", path.GetString());
+    // A file held open by another program is no less a media file: it cannot be read now.
+    if (readError)
+        message.Format(L"\"%s\"\n\ncannot be read now:\n%s", path.GetString(), GetSystemErrorText(readError).GetString());
+    else
+        message.Format(L"\"%s\"\n\nis not a valid video or audio file.", path.GetString());
     AfxMessageBox(message, MB_OK | MB_ICONWARNING);
 }
 
@@ -517,7 +521,7 @@ LRESULT CMediaConvertDialog::OnSourceProbed(WPARAM wParam, LPARAM)
     const CString source = load->path;
     if (load->probed != 0) {
         m_bStartWhenProbed = false;
-        RefuseSource(source);
+        RefuseSource(source, load->readError);
         return 0;
     }
     Job.TakeSource(load->item);

@@ -220,8 +220,9 @@ protected:
     void AbandonSourceLoad();
     // Every source worker stopped and waited for.
     void StopSourceLoads();
-    // The source edit emptied and the message that the file is no media file.
-    void RefuseSource(const CString& path);
+    // The source edit emptied and the message that the file is no media file, or, with the
+    // system's error code of a file that cannot be read now, that it cannot and why.
+    void RefuseSource(const CString& path, DWORD readError = 0);
     // A modal dialog shows itself only once its queue is empty: the source's probe and a start
     // asked for as it opens (AutoStart) can come before that, and what they have to say must not
     // stand alone on the screen, away from the dialog it is about.

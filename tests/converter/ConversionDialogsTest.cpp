@@ -1439,7 +1439,8 @@ int WINAPI RecordMessageBoxTakingQueued(HWND owner, LPCWSTR text, LPCWSTR captio
     return IDOK;
 }
 
-// A source that is there but cannot be read, with AutoStart: its refusal is the one message, also
+// A source that is there but cannot be read (another program holds it open without sharing),
+// with AutoStart: its refusal is the one message, naming the file and the system's reason, also
 // when the probe ended before the window was made (as it does while a program starts) and
 // AutoStart's start would come while the refusal shows. That start starts nothing and says nothing.
 TEST_F(StandInDialogs, ASourceThatCannotBeReadIsToldOnceWhenAutoStartComesWhileItIsTold)
@@ -1469,8 +1470,31 @@ TEST_F(StandInDialogs, ASourceThatCannotBeReadIsToldOnceWhenAutoStartComesWhileI
     PumpPending();
     EXPECT_FALSE(dialog->IsRunning());
     ASSERT_EQ(1u, Messages().size()) << CStringA(Messages().back()).GetString();
-    EXPECT_EQ(L"\"" + source + L"\"\n\nis not a valid video or audio file.", Messages()[0]);
+    EXPECT_EQ(L"\"" + source + L"\"\n\ncannot be read now:\n" + GetSystemErrorText(ERROR_SHARING_VIOLATION),
+              Messages()[0]);
     EXPECT_TRUE(EncoderLines(Stage().log, m_out).empty());
+}
+
+// A source held open without sharing after the dialog probed it: the job's worker meets it and
+// the status says why, instead of blaming the format.
+TEST_F(StandInDialogs, ASourceHeldOpenAfterItsProbeFailsTheJobWithTheSystemsReason)
+{
+    const CString source = MakeAwkwardFolder(L"held later") + L"\\held clip.mp4";
+    ASSERT_TRUE(::CopyFileW(Stage().clip, source, FALSE));
+    CConverter& dialog = Open<CConverter>(IDD_CONVERTER, Quoted(source) + L" -ofolder " + Quoted(m_out));
+    ASSERT_EQ(source, Text(dialog, IDC_SOURCE));
+    {
+        CHandle held(::CreateFileW(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        Press(dialog, IDC_START);
+        ASSERT_TRUE(WaitForEnd(dialog, 60000));
+    }
+    EXPECT_EQ(JOB_RESULT_FAILED, dialog.Job.Status.Result);
+    EXPECT_EQ(L"Failed: Cannot read source file now: " + GetSystemErrorText(ERROR_SHARING_VIOLATION),
+              dialog.StatusBarText());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(EncoderLines(Stage().log, m_out).empty());
+    Shot(L"converter with a source held open", dialog.m_hWnd);
 }
 
 // A cut the user cannot have meant is never quietly dropped for the whole source: Start names the
