@@ -127,6 +127,7 @@ void CJobStatus::ResetAll()
     JobFlags = 0;
     ProbeFlags = 0;
     State = SubState = Result = Detail = 0;
+    SourceReadError = 0;
     ProgressStyle = 0;
     ProgressRange = ProgressPosition = 0;
     memset(&Progress, 0, sizeof(Progress));
@@ -420,6 +421,8 @@ void CMediaConvertJob::GetStatusText(int& icon, int& progressCode, CString& stat
             detail = L"Source format is not supported";
         else if (Status.Detail == JOB_DETAIL_SOURCE_MISSING)
             detail = L"Cannot find source file";
+        else if (Status.Detail == JOB_DETAIL_SOURCE_UNREADABLE)
+            detail = L"Cannot read source file now: " + GetSystemErrorText(Status.SourceReadError);
         else if (Status.Detail == JOB_DETAIL_CANNOT_WRITE)
             detail = L"Cannot write destination file";
         if (Status.Detail == JOB_DETAIL_CANNOT_WRITE && !Target.OldFilesFolder.IsEmpty())

@@ -65,6 +65,8 @@ enum JobDetail {
     JOB_DETAIL_OUTPUT_UNVERIFIED = 213,
     JOB_DETAIL_CANNOT_WRITE = -132,
     JOB_DETAIL_CANNOT_CONVERT = -131,
+    // The source is there but cannot be opened now (CJobStatus::SourceReadError says why).
+    JOB_DETAIL_SOURCE_UNREADABLE = -124,
     JOB_DETAIL_SOURCE_NO_VIDEO = -123,
     JOB_DETAIL_SOURCE_NO_AUDIO = -122,
     JOB_DETAIL_SOURCE_NOT_SUPPORTED = -121,
@@ -178,6 +180,8 @@ public:
     int SubState;
     int Result;
     int Detail;
+    // The system's error code of a source that could not be read (JOB_DETAIL_SOURCE_UNREADABLE).
+    DWORD SourceReadError;
     int ProgressStyle;
     __int64 ProgressRange;
     __int64 ProgressPosition;

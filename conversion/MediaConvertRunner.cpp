@@ -387,6 +387,13 @@ int CMediaConvertRunner::Work()
         SetResult(JOB_RESULT_FAILED, JOB_DETAIL_SOURCE_MISSING);
         return -1;
     }
+    // A source that another program holds open without sharing fails the probe and the encoder
+    // alike, which would blame its format: the reason is told instead.
+    if (const DWORD readError = GetFileReadError(job.Source.Path)) {
+        job.Status.SourceReadError = readError;
+        SetResult(JOB_RESULT_FAILED, JOB_DETAIL_SOURCE_UNREADABLE);
+        return -1;
+    }
     SetSubState(JOB_SUB_PREPARING);
     if (job.ProbeSource(m_pCancel) < 0) {
         SetResult(JOB_RESULT_FAILED, JOB_DETAIL_SOURCE_NOT_SUPPORTED);

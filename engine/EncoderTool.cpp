@@ -247,8 +247,13 @@ void AddVideo(CCommandLine& cl, CEncoderOptions& o)
     AddQuoted(cl, L"-bsf:v", o.VideoBitstreamFilter);
     AddQuoted(cl, L"-profile:v", o.VideoProfile);
     AddQuoted(cl, L"-pre:v", o.VideoPreset);
-    AddQuoted(cl, L"-filter:v", BuildVideoFilterChain(o));
-    AddQuoted(cl, L"-filter:v", o.VideoFilter);
+    // The encoder keeps only the last "-filter:v" it is given: the effects and the extra filter
+    // are one chain, the effects first, so that the extra filter (a still's repeat) works on the
+    // pictures as they will look.
+    CString chain = BuildVideoFilterChain(o);
+    if (!o.VideoFilter.IsEmpty())
+        AppendFilter(chain, o.VideoFilter);
+    AddQuoted(cl, L"-filter:v", chain);
 }
 
 int AudioInputNumber(const CEncoderOptions& o)
@@ -282,11 +287,13 @@ void AddAudio(CCommandLine& cl, CEncoderOptions& o)
     AddQuoted(cl, L"-bsf:a", o.AudioBitstreamFilter);
     AddQuoted(cl, L"-profile:a", o.AudioProfile);
     AddQuoted(cl, L"-pre:a", o.AudioPreset);
+    // One chain, as for the pictures.
     CString chain;
     if (o.VolumePercent != 100)
         chain.Format(L"volume=%.2f", o.VolumePercent * 0.01);
+    if (!o.AudioFilter.IsEmpty())
+        AppendFilter(chain, o.AudioFilter);
     AddQuoted(cl, L"-filter:a", chain);
-    AddQuoted(cl, L"-filter:a", o.AudioFilter);
 }
 
 void AddSubtitles(CCommandLine& cl, const CEncoderOptions& o)

@@ -155,7 +155,8 @@ protected:
     volatile LONG m_nStopAnswered;
 };
 
-// The "-filter:v" chain of the options' crop, rotation, flips and effects; empty for none.
+// The options' crop, rotation, flips and effects as one filter chain, the start of "-filter:v";
+// empty for none.
 CString BuildVideoFilterChain(const CEncoderOptions& o);
 
 // Grabs one frame with a driver of its own, set up from the program's encoder tool location:

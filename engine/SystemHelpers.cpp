@@ -363,6 +363,20 @@ bool IsExistingFile(LPCWSTR path)
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+DWORD GetFileReadError(LPCWSTR path)
+{
+    if (!IsExistingFile(path))
+        return 0;
+    // Shared every way the tools share it: only a program that shares the file with nobody (or
+    // a missing permission) keeps the tools from it.
+    CHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.IsValid())
+        return 0;
+    const DWORD error = GetLastError();
+    return error != 0 ? error : (DWORD)ERROR_ACCESS_DENIED;
+}
+
 bool IsExistingFolder(LPCWSTR path)
 {
     DWORD attr = path && *path ? GetFileAttributesW(path) : INVALID_FILE_ATTRIBUTES;

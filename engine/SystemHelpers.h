@@ -62,6 +62,10 @@ CString GetTempFilePath();
 
 // True when 'path' names an existing file (not a folder); false for a null or empty path.
 bool IsExistingFile(LPCWSTR path);
+// Why the file at 'path' cannot be opened for reading now (another program holds it open without
+// sharing it, no permission): the system's error code. 0 when it can be, and for a path that names
+// no file (missing, a folder, an address).
+DWORD GetFileReadError(LPCWSTR path);
 // True when 'path' names an existing folder; false for a null or empty path.
 bool IsExistingFolder(LPCWSTR path);
 

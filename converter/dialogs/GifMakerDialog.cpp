@@ -82,7 +82,7 @@ CGifMakerDialog::CGifMakerDialog(CWnd* pParentWnd)
 CGifMakerDialog::~CGifMakerDialog()
 {
     if (CConverterSettings* s = GetConverterSettings()) {
-        s->sameAsInput = m_bSaveToSource ? 1 : 0;
+        s->sameAsInput = SaveToSourceToStore();
         s->gifWidth = _wtoi(m_strWidth);
         s->gifHeight = _wtoi(m_strHeight);
         s->gifFrameRate = _wtoi(GifRateText(m_strFrameRate));

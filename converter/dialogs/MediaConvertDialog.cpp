@@ -110,7 +110,8 @@ CMediaConvertDialog::CMediaConvertDialog(UINT nIDTemplate, CWnd* pParentWnd)
       m_nProbeLoad(0),
       m_nPictureLoad(0),
       m_bStartWhenProbed(false),
-      m_bCutAsGiven(false)
+      m_bCutAsGiven(false),
+      m_nStoredSaveToSource(-1)
 {
     if (CConverterSettings* s = GetConverterSettings()) {
         m_strFormatKey = s->formatKey;
@@ -130,8 +131,14 @@ void CMediaConvertDialog::TakeCommandLine(const CCommandLineOptions& options, BO
         m_strSource = options.source;
     if (!options.formatKey.IsEmpty())
         TakeFormatKey(options.formatKey);
-    if (!options.folder.IsEmpty())
+    if (!options.folder.IsEmpty()) {
+        // A folder named for this run is where its output goes: the source's folder would put it
+        // elsewhere without a word. The stored choice stays the user's for later runs.
         m_strFolder = options.folder;
+        if (m_nStoredSaveToSource < 0)
+            m_nStoredSaveToSource = m_bSaveToSource ? 1 : 0;
+        m_bSaveToSource = 0;
+    }
     bool cut = false;
     if (options.startTime > 0) {
         m_nCutStart = options.startTime;
@@ -489,13 +496,17 @@ void CMediaConvertDialog::ShowBeforeSaying()
         ShowWindow(SW_SHOWNORMAL);
 }
 
-void CMediaConvertDialog::RefuseSource(const CString& path)
+void CMediaConvertDialog::RefuseSource(const CString& path, DWORD readError)
 {
     SetDlgItemText(IDC_SOURCE, L"");
     m_strSource.Empty();
     RedrawSidePanel();
     CString message;
-    message.Format(L"\"%s\"\n\nis not a valid video or audio file.", path.GetString());
+    // A file held open by another program is no less a media file: it cannot be read now.
+    if (readError)
+        message.Format(L"\"%s\"\n\ncannot be read now:\n%s", path.GetString(), GetSystemErrorText(readError).GetString());
+    else
+        message.Format(L"\"%s\"\n\nis not a valid video or audio file.", path.GetString());
     AfxMessageBox(message, MB_OK | MB_ICONWARNING);
 }
 
@@ -510,7 +521,7 @@ LRESULT CMediaConvertDialog::OnSourceProbed(WPARAM wParam, LPARAM)
     const CString source = load->path;
     if (load->probed != 0) {
         m_bStartWhenProbed = false;
-        RefuseSource(source);
+        RefuseSource(source, load->readError);
         return 0;
     }
     Job.TakeSource(load->item);
@@ -680,8 +691,15 @@ void CMediaConvertDialog::SaveFormatChoice() const
     if (CConverterSettings* s = GetConverterSettings()) {
         s->formatKey = m_strFormatKey;
         s->presetName = m_strPresetName;
-        s->sameAsInput = m_bSaveToSource ? 1 : 0;
+        s->sameAsInput = SaveToSourceToStore();
     }
+}
+
+int CMediaConvertDialog::SaveToSourceToStore() const
+{
+    if (m_nStoredSaveToSource >= 0)
+        return m_nStoredSaveToSource;
+    return m_bSaveToSource ? 1 : 0;
 }
 
 void CMediaConvertDialog::FillSharedJobOptions(CJobOutputSettings& options) const
@@ -1314,6 +1332,8 @@ void CMediaConvertDialog::OnCutReset()
 
 void CMediaConvertDialog::OnSaveToSourceClicked()
 {
+    // The user's own choice, kept as any other run keeps it.
+    m_nStoredSaveToSource = -1;
     m_bSaveToSource = IsDlgButtonChecked(IDC_SAVE_TO_SOURCE) == BST_CHECKED ? 1 : 0;
     if (m_bSaveToSource && !m_strSource.IsEmpty())
         m_folderCombo.SetPath(GetParentFolder(m_strSource), FALSE);

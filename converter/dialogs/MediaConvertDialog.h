@@ -112,6 +112,9 @@ protected:
     bool m_bCutAsGiven;
     // The labels that get a marker in the painting.
     std::vector<UINT> m_markedLabels;
+    // The stored "Save to source folder" while a folder of the command line stands in its place;
+    // -1 when none does or once the user has clicked the box.
+    int m_nStoredSaveToSource;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     BOOL OnInitDialog() override;
@@ -158,6 +161,9 @@ protected:
     void CheckCutAgainstDuration();
     // The format, preset and save-to-source choice back into the settings (saved at exit).
     void SaveFormatChoice() const;
+    // "Save to source folder" as the settings keep it: the box's state, unless a folder of the
+    // command line unticked it for this run and the user never clicked it.
+    int SaveToSourceToStore() const;
     // The format, preset, destination and cut that every dialog's job takes, on a reset record.
     void FillSharedJobOptions(CJobOutputSettings& options) const;
 
@@ -214,8 +220,9 @@ protected:
     void AbandonSourceLoad();
     // Every source worker stopped and waited for.
     void StopSourceLoads();
-    // The source edit emptied and the message that the file is no media file.
-    void RefuseSource(const CString& path);
+    // The source edit emptied and the message that the file is no media file, or, with the
+    // system's error code of a file that cannot be read now, that it cannot and why.
+    void RefuseSource(const CString& path, DWORD readError = 0);
     // A modal dialog shows itself only once its queue is empty: the source's probe and a start
     // asked for as it opens (AutoStart) can come before that, and what they have to say must not
     // stand alone on the screen, away from the dialog it is about.

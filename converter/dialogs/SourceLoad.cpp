@@ -3,6 +3,7 @@
 #include "converter/dialogs/SourceLoad.h"
 
 #include "converter/app/ConverterMessages.h"
+#include "engine/SystemHelpers.h"
 #include "engine/ThumbnailGrab.h"
 #include "framework/Thread.h"
 
@@ -19,6 +20,8 @@ public:
         load.probed = load.item.ProbePath(&load.stop);
         if (load.probed == 0)
             load.item.Size = load.item.MediaInfo.Size;
+        else if (!load.stop)
+            load.readError = GetFileReadError(path);
         const bool picture = load.probed == 0 && !load.item.MediaInfo.VideoStreams.IsEmpty();
         ::WaitForSingleObject(load.ready, INFINITE);
         // The item is the dialog's from here on.

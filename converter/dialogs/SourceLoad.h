@@ -22,6 +22,8 @@ struct CSourceLoad {
     volatile int stop = 0;
     CJobSourceItem item;
     int probed = -1;
+    // Why a file that failed its probe could not be read (GetFileReadError); 0 when it could.
+    DWORD readError = 0;
     CRasterImage picture;
     CHandle thread;
 

@@ -236,6 +236,27 @@ TEST_F(FillOptionsTest, ACoverIsRepeatedForTheLengthOfTheSound)
     EXPECT_EQ(-1, args.Find(L"loop=")) << CStringA(args).GetString();
 }
 
+// A cover's turn, flips and colour effects and its repeat are one chain, the effects first: of two
+// "-filter:v" the encoder keeps only the last, and the cover would lose its effects.
+TEST_F(FillOptionsTest, ACoversEffectsAndItsRepeatAreOneChain)
+{
+    CMediaStream cover = Video(200, 120, 90000, 1, 0), a = Audio();
+    cover.AttachedPicture = 1;
+    cover.DurationInUs = 3030200;
+    a.DurationInUs = 3030204;
+    Options.Reset();
+    // The job's effects, as the runner writes them before the format fills the rest.
+    Options.Rotation = 90;
+    Options.FlipHorizontal = 1;
+    Options.Negate = 1;
+    const CString args = Args(Format(L"VF_mp4"), L"H.264", &cover, &a);
+    const int first = args.Find(L"-filter:v");
+    EXPECT_NE(-1, first) << CStringA(args).GetString();
+    EXPECT_EQ(-1, args.Find(L"-filter:v", first + 1)) << CStringA(args).GetString();
+    EXPECT_NE(-1, args.Find(L"-filter:v \"transpose=1,hflip,negate,loop=75:1:0,setpts=N*1/25/TB\""))
+        << CStringA(args).GetString();
+}
+
 TEST_F(FillOptionsTest, Mpeg1RaisesSlowSourcesTo20Fps)
 {
     CMediaFormat* mpeg1 = Format(L"VF_mpeg1");

@@ -693,6 +693,41 @@ TEST_F(RealJobTest, EveryFormatWritesWhatItsPresetAsks)
     EXPECT_EQ(-1, NamesIn(Out).Find(L".part")) << CStringA(NamesIn(Out)).GetString();
 }
 
+// A source that another program holds open without sharing cannot be read now: the job fails
+// saying so with the system's reason, whether its probe was still to come or was made before the
+// file was held (the encoder would meet it then), and writes nothing. Let go, the file converts.
+TEST_F(RealJobTest, ASourceHeldOpenWithoutSharingIsToldWithTheSystemsReason)
+{
+    REQUIRE_STAGE();
+    const CString source = MakeScratchFolder(L"held source") + L"\\held clip.mp4";
+    ASSERT_TRUE(CopyFileW(GetStage().av, source, FALSE));
+    const CString reason = L"Cannot read source file now: " + GetSystemErrorText(ERROR_SHARING_VIOLATION);
+    for (bool probedBefore : {false, true}) {
+        SCOPED_TRACE(probedBefore ? "probed before the file was held" : "probed by the job");
+        JobRun run;
+        CMediaConvertJob& job = run.listener.Job;
+        job.Source.Path = source;
+        job.Output.DestinationFolder = Out;
+        job.Output.FormatKey = L"VF_mp4";
+        job.Output.PresetName = L"H.264";
+        if (probedBefore)
+            ASSERT_EQ(0, job.ProbeSource(nullptr));
+        {
+            CHandle held(CreateFileW(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held.IsValid());
+            ASSERT_EQ(0, run.listener.StartJob(run.window.Get()));
+            Finish(run, 120000);
+        }
+        EXPECT_EQ(JOB_RESULT_FAILED, job.Status.Result);
+        EXPECT_STREQ(L"Failed", run.listener.LastStatus());
+        EXPECT_STREQ(reason, run.listener.LastDetail());
+        EXPECT_STREQ(L"", NamesIn(Out));
+    }
+    std::unique_ptr<JobRun> free = Start(source, L"VF_mp4", L"H.264");
+    Finish(*free, 120000);
+    EXPECT_EQ(JOB_RESULT_COMPLETED, free->listener.Job.Status.Result) << CStringA(free->listener.LastDetail()).GetString();
+}
+
 TEST_F(RealJobTest, GifsicleOptimisesAndMissingPiecesAreRefused)
 {
     REQUIRE_STAGE();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/MediaCatalog.h"
+#include "image/RasterImage.h"
 #include "engine/MediaInfo.h"
 
 namespace convtest {
@@ -28,6 +29,41 @@ CString CoverClip()
                         L" -map 0:a -map 1:v -frames:v 1 -c:a libmp3lame -c:v png -disposition:v attached_pic"
                         L" -id3v2_version 3");
     return clip;
+}
+
+// Three seconds of sound with a cover wider than high, in four quarters of their own colour:
+// red, lime (above), blue, white (below).
+CString QuarteredCoverClip()
+{
+    static CString clip;
+    if (clip.IsEmpty())
+        clip = MakeClip(L"song with quartered cover.mp3",
+                        L"-f lavfi -i sine=frequency=440:duration=3 -f lavfi -i color=c=red:s=100x60:d=1"
+                        L" -f lavfi -i color=c=lime:s=100x60:d=1 -f lavfi -i color=c=blue:s=100x60:d=1"
+                        L" -f lavfi -i color=c=white:s=100x60:d=1"
+                        L" -filter_complex \"[1:v][2:v]hstack[t];[3:v][4:v]hstack[b];[t][b]vstack[v]\""
+                        L" -map 0:a -map \"[v]\" -frames:v 1 -c:a libmp3lame -c:v png -disposition:v attached_pic"
+                        L" -id3v2_version 3");
+    return clip;
+}
+
+// One picture of a video at 'seconds', as a BMP file beside it, loaded; false when none came.
+bool GrabPicture(const CString& video, LPCWSTR seconds, CRasterImage& picture)
+{
+    const CString bmp = video + L".bmp";
+    const CString line = L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y -ss " + seconds + L" -i \"" +
+                         video + L"\" -frames:v 1 \"" + bmp + L"\"";
+    return RunHidden(line, 120000) == 0 && picture.Load(bmp);
+}
+
+// Whether the pixel at (x, y) from the top left is near the colour.
+::testing::AssertionResult ColourAt(const CRasterImage& picture, int x, int y, int red, int green, int blue)
+{
+    const RGBQUAD q = picture.GetPixelColor(x, picture.GetHeight() - 1 - y, false);
+    if (abs(q.rgbRed - red) <= 40 && abs(q.rgbGreen - green) <= 40 && abs(q.rgbBlue - blue) <= 40)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << (int)q.rgbRed << "," << (int)q.rgbGreen
+                                         << "," << (int)q.rgbBlue << ", not " << red << "," << green << "," << blue;
 }
 
 // An output name of its own for each job of a test.
@@ -145,6 +181,43 @@ TEST_F(SourceKindsJobTest, AnAudioFilesCoverIsThePictureOfTheWholeVideoAndNoPart
             EXPECT_EQ(1, (int)out.AudioStreams.GetSize());
         }
     }
+}
+
+// A cover turned, flipped and negated shows all three in the video, in the dialog's order: a
+// quarter turn clockwise, then the flip (together a mirror on the diagonal), then the colours.
+TEST_F(SourceKindsJobTest, ACoversTurnFlipAndColourEffectShowInTheVideo)
+{
+    REQUIRE_STAGE();
+    const CString source = QuarteredCoverClip();
+    ASSERT_FALSE(source.IsEmpty());
+    JobRun run;
+    CMediaConvertJob& job = run.listener.Job;
+    job.Source.Path = source;
+    job.Output.DestinationFolder = Out;
+    job.Output.DestinationName = L"turned cover";
+    job.Output.FormatKey = L"VF_mp4";
+    job.Output.PresetName = L"H.264";
+    job.Output.Rotation = 90;
+    job.Output.FlipHorizontal = 1;
+    job.Output.Negate = 1;
+    ASSERT_EQ(0, run.listener.StartJob(run.window.Get()));
+    Finish(run, 180000);
+    ASSERT_EQ(JOB_RESULT_COMPLETED, job.Status.Result) << CStringA(run.listener.LastDetail()).GetString();
+    ASSERT_EQ(1, (int)job.Target.MediaInfo.VideoStreams.GetSize());
+    EXPECT_EQ(120, job.Target.MediaInfo.VideoStreams[0]->Width);
+    EXPECT_EQ(200, job.Target.MediaInfo.VideoStreams[0]->Height);
+
+    // Late in the sound: the effects hold for every repeat of the still, not only the first.
+    CRasterImage picture;
+    ASSERT_TRUE(GrabPicture(job.Target.Path, L"2.5", picture));
+    ASSERT_EQ(120, picture.GetWidth());
+    ASSERT_EQ(200, picture.GetHeight());
+    // Red stays at the top left, blue goes to the top right, lime to the bottom left; each shows
+    // its opposite colour.
+    EXPECT_TRUE(ColourAt(picture, 30, 50, 0, 255, 255));
+    EXPECT_TRUE(ColourAt(picture, 90, 50, 255, 255, 0));
+    EXPECT_TRUE(ColourAt(picture, 30, 150, 255, 0, 255));
+    EXPECT_TRUE(ColourAt(picture, 90, 150, 0, 0, 0));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "ConverterTestSupport.h"
 
@@ -300,6 +301,19 @@ protected:
         ADD_FAILURE() << "no preset " << CStringA(name).GetString() << " among " << CStringA(seen).GetString()
                       << " of " << CStringA(dialog.m_strFormatKey).GetString();
         return -1;
+    }
+    // The dialog closed and deleted, as the program's end has it: its destructor writes its
+    // choices into the settings.
+    void CloseAndDelete(CWnd& dialog)
+    {
+        if (dialog.m_hWnd)
+            dialog.DestroyWindow();
+        m_open.erase(std::remove(m_open.begin(), m_open.end(), &dialog), m_open.end());
+        for (auto it = m_dialogs.begin(); it != m_dialogs.end(); ++it)
+            if (it->get() == static_cast<void*>(&dialog)) {
+                m_dialogs.erase(it);
+                break;
+            }
     }
     template <class D>
     static bool WaitForEnd(D& dialog, DWORD timeoutMs)
@@ -1345,6 +1359,61 @@ TEST_F(StandInDialogs, StartWithoutAUsableDestinationShowsItsMessageAndStaysIdle
     EXPECT_TRUE(IsEnabled(dialog, IDC_DESTINATION));
 }
 
+// A folder on the command line is where that run's output goes, whatever the stored "Save to
+// source folder" says: each dialog opens with the box unticked and that folder shown, and its job
+// writes there and not beside the source. That run leaves the stored choice as it was, unless the
+// user clicked the box; a start without a folder still follows the stored choice.
+TEST_F(StandInDialogs, ACommandLineFolderIsWhereTheRunsOutputGoesAndTheStoredChoiceStays)
+{
+    const CString sourceFolder = MakeAwkwardFolder(L"source folder A");
+    const CString source = sourceFolder + L"\\av clip.mp4";
+    ASSERT_TRUE(::CopyFileW(Stage().clip, source, FALSE));
+    const CString named = MakeAwkwardFolder(L"named folder B");
+    CConverterSettings& settings = m_app->Settings();
+
+    auto convert = [&](auto* kind, UINT templateId, const CString& mode, LPCWSTR extension, LPCWSTR shot) {
+        using D = std::remove_pointer_t<decltype(kind)>;
+        SCOPED_TRACE(CStringA(shot).GetString());
+        settings.sameAsInput = 1;
+        D& dialog = this->template Open<D>(templateId, mode + Quoted(source) + L" -ofolder " + Quoted(named));
+        EXPECT_FALSE(IsChecked(dialog, IDC_SAVE_TO_SOURCE));
+        EXPECT_EQ(named, dialog.GetDestinationFolder());
+        EXPECT_TRUE(IsEnabled(dialog, IDC_DESTINATION));
+        EXPECT_TRUE(IsEnabled(dialog, IDC_BROWSE_FOLDER));
+        Shot(shot, dialog.m_hWnd);
+        Press(dialog, IDC_START);
+        ASSERT_TRUE(WaitForEnd(dialog, 60000));
+        EXPECT_EQ(named + L"\\av clip" + extension, dialog.Job.Target.Path);
+        EXPECT_TRUE(EncoderLines(Stage().log, sourceFolder + L"\\av clip" + extension).empty())
+            << CStringA(enginetest::ReadUtf8File(Stage().log)).GetString();
+        CloseAndDelete(dialog);
+        EXPECT_EQ(1, settings.sameAsInput);
+    };
+    convert((CConverter*)nullptr, IDD_CONVERTER, L"-oformat VF_webm ", L".webm", L"converter with a folder of the command line");
+    convert((CExtractor*)nullptr, IDD_AUDIO_EXTRACTOR, L"-c ae -oformat AF_mp3 ", L".mp3",
+            L"audio extractor with a folder of the command line");
+    convert((CGifMaker*)nullptr, IDD_GIF_MAKER, L"-c gm ", L".gif", L"gif maker with a folder of the command line");
+
+    // The user who clicks the box makes the choice that is kept: here ticked, then unticked.
+    settings.sameAsInput = 1;
+    CConverter& chosen = Open<CConverter>(IDD_CONVERTER, Quoted(source) + L" -ofolder " + Quoted(named));
+    Click(chosen, IDC_SAVE_TO_SOURCE);
+    EXPECT_TRUE(IsChecked(chosen, IDC_SAVE_TO_SOURCE));
+    EXPECT_EQ(sourceFolder, chosen.GetDestinationFolder());
+    Click(chosen, IDC_SAVE_TO_SOURCE);
+    EXPECT_FALSE(IsChecked(chosen, IDC_SAVE_TO_SOURCE));
+    CloseAndDelete(chosen);
+    EXPECT_EQ(0, settings.sameAsInput);
+
+    // Without a folder of the command line the stored choice decides, as it always has.
+    settings.sameAsInput = 1;
+    CConverter& stored = Open<CConverter>(IDD_CONVERTER, Quoted(source));
+    EXPECT_TRUE(IsChecked(stored, IDC_SAVE_TO_SOURCE));
+    EXPECT_EQ(sourceFolder, stored.GetDestinationFolder());
+    CloseAndDelete(stored);
+    EXPECT_EQ(1, settings.sameAsInput);
+}
+
 TEST_F(StandInDialogs, AMissingSourceOnTheCommandLineIsRefusedAndNothingStartsByItself)
 {
     const CString missing = m_out + L"\\not there.mp4";
@@ -1370,7 +1439,8 @@ int WINAPI RecordMessageBoxTakingQueued(HWND owner, LPCWSTR text, LPCWSTR captio
     return IDOK;
 }
 
-// A source that is there but cannot be read, with AutoStart: its refusal is the one message, also
+// A source that is there but cannot be read (another program holds it open without sharing),
+// with AutoStart: its refusal is the one message, naming the file and the system's reason, also
 // when the probe ended before the window was made (as it does while a program starts) and
 // AutoStart's start would come while the refusal shows. That start starts nothing and says nothing.
 TEST_F(StandInDialogs, ASourceThatCannotBeReadIsToldOnceWhenAutoStartComesWhileItIsTold)
@@ -1400,8 +1470,31 @@ TEST_F(StandInDialogs, ASourceThatCannotBeReadIsToldOnceWhenAutoStartComesWhileI
     PumpPending();
     EXPECT_FALSE(dialog->IsRunning());
     ASSERT_EQ(1u, Messages().size()) << CStringA(Messages().back()).GetString();
-    EXPECT_EQ(L"\"" + source + L"\"\n\nis not a valid video or audio file.", Messages()[0]);
+    EXPECT_EQ(L"\"" + source + L"\"\n\ncannot be read now:\n" + GetSystemErrorText(ERROR_SHARING_VIOLATION),
+              Messages()[0]);
     EXPECT_TRUE(EncoderLines(Stage().log, m_out).empty());
+}
+
+// A source held open without sharing after the dialog probed it: the job's worker meets it and
+// the status says why, instead of blaming the format.
+TEST_F(StandInDialogs, ASourceHeldOpenAfterItsProbeFailsTheJobWithTheSystemsReason)
+{
+    const CString source = MakeAwkwardFolder(L"held later") + L"\\held clip.mp4";
+    ASSERT_TRUE(::CopyFileW(Stage().clip, source, FALSE));
+    CConverter& dialog = Open<CConverter>(IDD_CONVERTER, Quoted(source) + L" -ofolder " + Quoted(m_out));
+    ASSERT_EQ(source, Text(dialog, IDC_SOURCE));
+    {
+        CHandle held(::CreateFileW(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        Press(dialog, IDC_START);
+        ASSERT_TRUE(WaitForEnd(dialog, 60000));
+    }
+    EXPECT_EQ(JOB_RESULT_FAILED, dialog.Job.Status.Result);
+    EXPECT_EQ(L"Failed: Cannot read source file now: " + GetSystemErrorText(ERROR_SHARING_VIOLATION),
+              dialog.StatusBarText());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(EncoderLines(Stage().log, m_out).empty());
+    Shot(L"converter with a source held open", dialog.m_hWnd);
 }
 
 // A cut the user cannot have meant is never quietly dropped for the whole source: Start names the

@@ -460,6 +460,35 @@ TEST_F(RaventoProgram, AutoStartConvertsIntoTheStoredDestinationAndClosesWhenAsk
     EXPECT_EQ(m_out, GetStringSetting(L"Data\\Recent Folders", L"01"));
 }
 
+// With the stored "Save to source folder" of a first start, a folder on the command line is where
+// that run's output goes, and the stored choice is what it was after the run.
+TEST_F(RaventoProgram, AutoStartWritesIntoTheCommandLinesFolderAndNotBesideTheSource)
+{
+    CToolStage& stage = GetToolStage();
+    ASSERT_TRUE(stage.problem.IsEmpty()) << CStringA(stage.problem).GetString();
+    {
+        CRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, CString(kRaventoKey) + L"\\Settings"));
+        ASSERT_EQ(ERROR_SUCCESS, key.DeleteValue(L"SameAsInput"));
+    }
+    SetNumber(L"Settings", L"AutoStart", 1);
+    SetNumber(L"Settings", L"AutoCloseWindow", 1);
+    const CString sourceFolder = MakeAwkwardFolder(L"source folder A");
+    const CString source = sourceFolder + L"\\av clip.mp4";
+    ASSERT_TRUE(::CopyFileW(GetClips().clip, source, FALSE));
+    const CString named = MakeAwkwardFolder(L"named folder B");
+    CRaventoRun run;
+    ASSERT_TRUE(run.Start(stage.ravento, Quoted(source) + L" -ofolder " + Quoted(named) + L" -oformat VF_webm"));
+    ASSERT_TRUE(run.WaitForDialog() != nullptr);
+    ASSERT_TRUE(run.WaitForExit(180000));
+    EXPECT_TRUE(::PathFileExistsW(named + L"\\av clip.webm")) << CStringA(named).GetString();
+    EXPECT_FALSE(::PathFileExistsW(sourceFolder + L"\\av clip.webm")) << CStringA(sourceFolder).GetString();
+    EXPECT_EQ(named, GetStringSetting(L"Data\\Recent Folders", L"01"));
+    DWORD sameAsInput = 0;
+    EXPECT_TRUE(GetSetting(L"Settings", L"SameAsInput", sameAsInput));
+    EXPECT_EQ(1u, sameAsInput);
+}
+
 // Ravento's window comes up while the source on its command line is still being probed, and
 // AutoStart waits for the probe, then converts and closes; the source is probed once.
 TEST_F(RaventoProgram, TheWindowComesUpWhileTheSourceIsProbedAndAutoStartWaitsForTheProbe)

@@ -13,6 +13,7 @@
 #include "engine/ToolPaths.h"
 #include "framework/App.h"
 #include "framework/Effects.h"
+#include "framework/Handles.h"
 
 using namespace enginetest;
 
@@ -198,6 +199,34 @@ TEST(TextHelpers, TheSystemsReasonForAnErrorReadsAsOneText)
     }
     EXPECT_STRNE(GetSystemErrorText(ERROR_ACCESS_DENIED), GetSystemErrorText(ERROR_PATH_NOT_FOUND));
     EXPECT_STREQ(L"Error 536936447", GetSystemErrorText(0x2000FFFF)) << "a code the system has no text for";
+}
+
+// A file another program holds open without sharing cannot be read now, and the system says why;
+// one it shares for reading can be, and a path that names no file has nothing to say here (its
+// own messages tell that).
+TEST(PathHelpers, WhyAFileCannotBeReadNowIsTheSystemsReason)
+{
+    const CString folder = MakeAwkwardFolder(L"read now");
+    const CString file = folder + L"\\held clip.mp4";
+    ASSERT_TRUE(WriteUtf8File(file, L"not a clip"));
+    EXPECT_EQ(0u, GetFileReadError(file));
+    {
+        CHandle sharing(::CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(sharing.IsValid());
+        EXPECT_EQ(0u, GetFileReadError(file)) << "a writer that lets others read";
+    }
+    {
+        CHandle held(::CreateFileW(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, GetFileReadError(file));
+    }
+    EXPECT_EQ(0u, GetFileReadError(file)) << "let go, it reads again";
+    EXPECT_EQ(0u, GetFileReadError(folder + L"\\not there.mp4"));
+    EXPECT_EQ(0u, GetFileReadError(folder));
+    EXPECT_EQ(0u, GetFileReadError(L"http://example.invalid/clip.mp4"));
+    EXPECT_EQ(0u, GetFileReadError(L""));
+    EXPECT_EQ(0u, GetFileReadError(nullptr));
 }
 
 TEST(PathHelpers, ProgramAndDataFolders)

@@ -93,10 +93,9 @@ TEST(EncoderArgs, EveryInputAndStreamSettingInItsPlace)
                  L" -f srt -i \"C:\\subs.srt\" -i \"C:\\logo.png\" -threads 4 -hls_list_size 0"
                  L" -map 0:2 -codec:v libx264 -tag:v avc1 -crf 23 -g 50 -pix_fmt yuv420p -aspect 16:9"
                  L" -r 30000/1001 -b:v 1500000 -q:v 0 -vsync cfr -bsf:v \"h264_mp4toannexb\""
-                 L" -profile:v \"main\" -pre:v \"fast\" -filter:v \"crop=300:200:10:20,transpose=1,vflip,hue=s=0\""
-                 L" -filter:v \"fps=10\""
+                 L" -profile:v \"main\" -pre:v \"fast\" -filter:v \"crop=300:200:10:20,transpose=1,vflip,hue=s=0,fps=10\""
                  L" -map 1:0 -codec:a aac -ac 2 -ar 44100 -b:a 128000 -vol 512 -bsf:a \"aac_adtstoasc\""
-                 L" -filter:a \"volume=1.50\" -filter:a \"aresample=48000\""
+                 L" -filter:a \"volume=1.50,aresample=48000\""
                  L" -map 2:0 -codec:s mov_text -movflags +faststart -f mp4 -fs 5000000000 -loop 0"
                  L" -t 1:02:03.004 \"C:\\out (1) & \u00e9.mp4\" -y",
                  Args(o, &driver));
@@ -199,6 +198,50 @@ TEST(EncoderArgs, FilterChainsJoinOnlyWhatIsThere)
         o.OldPhoto = c.old;
         EXPECT_STREQ(c.expected, Args(o)) << "rotation " << c.rotation;
     }
+}
+
+// The encoder takes one filter chain a stream: of two "-filter:v" (or "-filter:a") it keeps only
+// the last. The effects and the extra filter go into one chain, the effects first, so the extra
+// filter (a still's repeat) works on the pictures as they will look.
+TEST(EncoderArgs, EffectsAndTheExtraFilterAreOneChainForEachStream)
+{
+    auto count = [](const CString& args, LPCWSTR option) {
+        int n = 0;
+        for (int at = args.Find(option); at >= 0; at = args.Find(option, at + 1))
+            ++n;
+        return n;
+    };
+    CEncoderOptions o;
+    o.CropLeft = 2;
+    o.CropTop = 4;
+    o.CropWidth = 100;
+    o.CropHeight = 60;
+    o.Rotation = 270;
+    o.FlipVertical = 1;
+    o.FlipHorizontal = 1;
+    o.Grayscale = 1;
+    o.Negate = 1;
+    o.OldPhoto = 1;
+    o.VideoFilter = L"loop=74:1:0,setpts=N*1/25/TB";
+    o.VolumePercent = 50;
+    o.AudioFilter = L"aresample=48000";
+    const CString args = Args(o);
+    EXPECT_EQ(1, count(args, L"-filter:v")) << CStringA(args).GetString();
+    EXPECT_EQ(1, count(args, L"-filter:a")) << CStringA(args).GetString();
+    EXPECT_STREQ(L"-filter:v \"crop=100:60:2:4,transpose=2,vflip,hflip,hue=s=0,negate,"
+                 L"colorchannelmixer=.393:.769:.189:0:.349:.686:.168:0:.272:.534:.131,"
+                 L"loop=74:1:0,setpts=N*1/25/TB\" -filter:a \"volume=0.50,aresample=48000\" -y",
+                 args);
+
+    // Either part alone is the whole chain.
+    CEncoderOptions extraOnly;
+    extraOnly.VideoFilter = L"fps=10";
+    extraOnly.AudioFilter = L"aresample=48000";
+    EXPECT_STREQ(L"-filter:v \"fps=10\" -filter:a \"aresample=48000\" -y", Args(extraOnly));
+    CEncoderOptions effectsOnly;
+    effectsOnly.Negate = 1;
+    effectsOnly.VolumePercent = 200;
+    EXPECT_STREQ(L"-filter:v \"negate\" -filter:a \"volume=2.00\" -y", Args(effectsOnly));
 }
 
 TEST(EncoderArgs, AudioQualityAndVolume)
