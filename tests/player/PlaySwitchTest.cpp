@@ -619,6 +619,69 @@ TEST_F(PlaySwitch, TheMessageOfAStallStaysAboveThePictureOfTheNextItem)
     EXPECT_EQ(L"\"" + stalled->Path + L"\"\n\nstopped sending data. Its playback has ended.", boxes.texts[0]);
 }
 
+// Streams that stall one after the other are told one box at a time, each once, in their order: a
+// stall that ends while a box is up is told after it. What ends the playback waits for the last
+// box.
+TEST_F(PlaySwitch, StallsInARowAreToldOneBoxAtATimeAndTheEndWaitsForTheLast)
+{
+    FakeTool(100, true, L"stalls stalled\n");
+    CMediaItem* first = AddItem(L"stalled one");
+    CMediaItem* second = AddItem(L"stalled two");
+    CMediaItem* last = AddItem(L"last");
+    s_app->Settings().autoCloseWindow = 1;
+    for (CMediaItem* item : {first, second, last})
+        OpenGate(item, L".start");
+    OpenGate(first, L".end");
+    int depth = 0, deepest = 0, closedWhileUp = 0;
+    s_onBox = [&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (s_boxes.size() == 1u) {
+            // While the first box is up, the second stream stalls and the last item plays to its end.
+            OpenGate(second, L".end");
+            OpenGate(last, L".end");
+            EXPECT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 3u; }, 60000));
+            EXPECT_TRUE(WaitAllOver(60000));
+            HandlePending();
+            closedWhileUp = s_frame->closeRequests;
+        }
+        --depth;
+    };
+    ASSERT_EQ(0, Play().PlayMediaItem(first, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return s_boxes.size() == 2u && s_frame->closeRequests > 0; }, 120000));
+    ASSERT_TRUE(WaitAllOver());
+    HandlePending();
+    EXPECT_EQ(1, deepest) << "a box over a box";
+    ASSERT_EQ(2u, s_boxes.size());
+    EXPECT_EQ(L"\"" + first->Path + L"\"\n\nstopped sending data. Its playback has ended.", s_boxes[0]);
+    EXPECT_EQ(L"\"" + second->Path + L"\"\n\nstopped sending data. Its playback has ended.", s_boxes[1]);
+    EXPECT_EQ(std::vector<CString>({first->Path, second->Path, last->Path}), PlayedInputs());
+    EXPECT_EQ(0, closedWhileUp) << "the window closed while the user read";
+    EXPECT_EQ(1, s_frame->closeRequests);
+}
+
+// What follows a stall's box is decided once the box is gone: an item that started while the box
+// was up (the load thread brought an awaited item, say) plays on, and nothing ends the playback.
+TEST_F(PlaySwitch, WhatFollowsAStallsBoxIsDecidedAfterIt)
+{
+    FakeTool(100, false, L"stalls stalled\n");
+    CMediaItem* other = AddItem(L"other");
+    // The last item: its end is the end of the playback.
+    CMediaItem* stalled = AddItem(L"stalled stream");
+    s_app->Settings().autoCloseWindow = 1;
+    s_onBox = [&] {
+        FakeTool(600000);
+        Play().PlayMediaItem(other, 0);
+    };
+    ASSERT_EQ(0, Play().PlayMediaItem(stalled, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return s_boxes.size() == 1u; }, 60000));
+    ASSERT_TRUE(WaitPlaying(other));
+    HandlePending();
+    EXPECT_EQ(0, s_frame->closeRequests) << "the window closed under the item that plays";
+    EXPECT_EQ(0, s_frame->playlistViewShown);
+    EXPECT_TRUE(Play().HasSession());
+}
+
 TEST_F(PlaySwitch, AMissingPlaybackToolMarksNoItem)
 {
     CMediaItem* first = AddItem(L"first");
