@@ -140,6 +140,12 @@ public:
         return 0;
     }
     void DeleteAllMediaItems() override { Clear(); }
+    std::vector<CMediaItem*> TakeAllMediaItems() override
+    {
+        std::vector<CMediaItem*> items;
+        items.swap(m_items);
+        return items;
+    }
     bool ContainsPath(LPCWSTR path) override
     {
         for (CMediaItem* item : m_items)

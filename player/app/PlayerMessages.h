@@ -41,3 +41,7 @@ const UINT WM_THUMBNAIL_MADE = WM_USER + 924;
 const UINT WM_SESSION_SHOW = WM_USER + 940;   // wParam SW_SHOW or SW_HIDE
 const UINT WM_SESSION_BUSY = WM_USER + 941;   // wParam 1 start, 0 stop
 const UINT WM_SESSION_ENDED = WM_USER + 942;  // the control bar shows the end
+
+// Posted to the main frame by itself when another program's window that it owns (the playback
+// tool's picture) took the activation from it: lParam that window.
+const UINT WM_TAKE_BACK_KEYBOARD = WM_USER + 950;

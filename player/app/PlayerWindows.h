@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/String.h"
 #include "player/app/PlayerMessages.h"
 
@@ -102,6 +104,9 @@ public:
     virtual int RemoveMediaItem(int index, int redraw) = 0;
     // The play window stops and keeps its position; every item goes and is destroyed.
     virtual void DeleteAllMediaItems() = 0;
+    // The play window stops and keeps its position; every item goes, in order, to the caller,
+    // who owns them from then on.
+    virtual std::vector<CMediaItem*> TakeAllMediaItems() = 0;
     // An item with this path, compared without regard to case.
     virtual bool ContainsPath(LPCWSTR path) = 0;
     // The sum of the items' durations in milliseconds.

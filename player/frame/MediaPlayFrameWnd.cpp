@@ -2,6 +2,7 @@
 #include "player/frame/MediaPlayFrameWnd.h"
 
 #include "framework/App.h"
+#include "player/app/PlayerMessages.h"
 #include "player/settings/PlayerSettings.h"
 
 IMPLEMENT_DYNCREATE(CMediaPlayFrameWnd, CFullScreenFrameWnd)
@@ -13,6 +14,8 @@ BEGIN_MESSAGE_MAP(CMediaPlayFrameWnd, CFullScreenFrameWnd)
     ON_WM_QUERYENDSESSION()
     ON_MESSAGE(WM_ENDSESSION, OnEndSession)
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_ACTIVATE()
+    ON_MESSAGE(WM_TAKE_BACK_KEYBOARD, OnTakeBackKeyboard)
     ON_COMMAND(ID_VIEW_ALWAYS_ON_TOP, OnToggleAlwaysOnTop)
     ON_COMMAND(ID_VIEW_TRANSPARENT, OnToggleTransparent)
     ON_COMMAND(ID_VIEW_FULL_SCREEN, OnToggleFullScreen)
@@ -21,7 +24,7 @@ BEGIN_MESSAGE_MAP(CMediaPlayFrameWnd, CFullScreenFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, OnUpdateFullScreen)
 END_MESSAGE_MAP()
 
-CMediaPlayFrameWnd::CMediaPlayFrameWnd() {}
+CMediaPlayFrameWnd::CMediaPlayFrameWnd() : m_bAltWithKey(false), m_hKeyboardTakenBy(nullptr) {}
 
 int CMediaPlayFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
 {
@@ -56,7 +59,26 @@ void CMediaPlayFrameWnd::SetTransparent(BOOL bOn)
 
 BOOL CMediaPlayFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && IsFullScreen()) {
+    // The user is at the player again: a window that later takes the keyboard is another matter.
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_LBUTTONDOWN ||
+        pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_MBUTTONDOWN)
+        m_hKeyboardTakenBy = nullptr;
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) {
+        // A key pressed while Alt is held makes that Alt no Alt pressed alone. The window's
+        // default look at the keys would miss it when an accelerator takes the key (Alt+Enter):
+        // Alt let go before Enter would then put the window menu in its keyboard mode.
+        if (pMsg->wParam == VK_MENU) {
+            if (!(pMsg->lParam & (1 << 30)))
+                m_bAltWithKey = false;
+        } else if (::GetKeyState(VK_MENU) & 0x8000) {
+            m_bAltWithKey = true;
+        }
+    }
+    // While no window has the keyboard, the active frame gets the keys as system keys; Alt+Esc
+    // stays the system's.
+    const bool escape = pMsg->wParam == VK_ESCAPE &&
+                        (pMsg->message == WM_KEYDOWN || (pMsg->message == WM_SYSKEYDOWN && !(pMsg->lParam & (1 << 29))));
+    if (escape && IsFullScreen()) {
         ToggleFullScreen();
         return TRUE;
     }
@@ -67,6 +89,17 @@ void CMediaPlayFrameWnd::OnSysCommand(UINT nID, LPARAM lParam)
 {
     CPlayerSettings* settings = GetPlayerSettings();
     const UINT command = nID & 0xFFF0;
+    if (command == SC_KEYMENU && lParam == 0) {
+        // Alt let go. Pressed with another key, it opens no menu. In full screen with no menu bar
+        // on the screen, the window menu's place is off the screen: its keyboard mode would take
+        // the next key (Esc among them) unseen.
+        const CMenuBar* bar = GetMenuBar();
+        const bool barShown = bar && bar->m_hWnd && bar->IsWindowVisible();
+        const bool combined = m_bAltWithKey;
+        m_bAltWithKey = false;
+        if (combined || (IsFullScreen() && !barShown))
+            return;
+    }
     if (settings && command == kSysAlwaysOnTop) SetAlwaysOnTop(!settings->alwaysOnTop);
     else if (settings && command == kSysTransparent) SetTransparent(!settings->transparent);
     CFullScreenFrameWnd::OnSysCommand(nID, lParam);
@@ -106,6 +139,35 @@ void CMediaPlayFrameWnd::OnSysColorChange()
 {
     CFullScreenFrameWnd::OnSysColorChange();
     SendMessageToDescendants(WM_SYSCOLORCHANGE, 0, 0, TRUE, TRUE);
+}
+
+void CMediaPlayFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CFullScreenFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE)
+        return;
+    const HWND other = pWndOther ? pWndOther->GetSafeHwnd() : nullptr;
+    DWORD process = 0;
+    if (other && ::GetWindow(other, GW_OWNER) == m_hWnd && GetWindowThreadProcessId(other, &process) &&
+        process != GetCurrentProcessId()) {
+        m_hKeyboardTakenBy = other;
+        PostMessage(WM_TAKE_BACK_KEYBOARD, 0, (LPARAM)other);
+    } else if (m_hKeyboardTakenBy && (!other || other == ::GetDesktopWindow())) {
+        // The window that took it cannot keep it (it takes no activation): the system may hand
+        // the keyboard on to no window at all a moment later, once it has seen that.
+        PostMessage(WM_TAKE_BACK_KEYBOARD, 0, (LPARAM)m_hKeyboardTakenBy);
+    } else {
+        m_hKeyboardTakenBy = nullptr;  // the user went on to another window
+    }
+}
+
+LRESULT CMediaPlayFrameWnd::OnTakeBackKeyboard(WPARAM, LPARAM lParam)
+{
+    // Unless the user went on to another window meanwhile.
+    const HWND now = ::GetForegroundWindow();
+    if (m_hKeyboardTakenBy == (HWND)lParam && (now == (HWND)lParam || !now || now == ::GetDesktopWindow()))
+        ::SetForegroundWindow(m_hWnd);
+    return 0;
 }
 
 void CMediaPlayFrameWnd::OnToggleAlwaysOnTop()

@@ -23,13 +23,15 @@ public:
     // Stores "Transparent" and makes the window see-through (alpha 127) or opaque again.
     void SetTransparent(BOOL bOn);
 
-    // Esc leaves full screen (and goes no further); otherwise it passes on to the views.
+    // Esc leaves full screen (and goes no further), also while no window has the keyboard;
+    // otherwise it passes on to the views. Notes the keys pressed with Alt.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     // After the base: the two switches at the top of the system menu, the first run centred, and
     // the stored switches applied.
     int OnCreate(LPCREATESTRUCT lpcs);
+    // Alt let go after another key, or in full screen with no menu bar shown, opens no menu.
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     BOOL OnQueryEndSession();
@@ -37,6 +39,10 @@ protected:
     // as every window has answered.
     LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
     void OnSysColorChange();
+    // Another program's window that the frame owns (the playback tool's picture over the play
+    // window) never keeps the activation: the keys it would get are the player's.
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    LRESULT OnTakeBackKeyboard(WPARAM, LPARAM lParam);
     void OnToggleAlwaysOnTop();
     void OnToggleTransparent();
     void OnToggleFullScreen();
@@ -44,4 +50,10 @@ protected:
     void OnUpdateTransparent(CCmdUI* pCmdUI);
     void OnUpdateFullScreen(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
+
+    // Set when a key is pressed while Alt is held, cleared when Alt is pressed anew.
+    bool m_bAltWithKey;
+    // The other program's window that last took the activation from the frame, until the user
+    // acts in the player again or goes on to another window.
+    HWND m_hKeyboardTakenBy;
 };

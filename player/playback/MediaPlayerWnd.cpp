@@ -457,7 +457,17 @@ int CMediaPlayerWnd::OnPlaybackStarted(const PlayerStatusBlock* block)
     if (result)
         return result;
     InterlockedExchange(&m_nReachedPlaying, 1);
-    // The tool names its video window only now.
+    // The tool names its video window only now. Its thread would take the keys meant for the
+    // player (Esc that leaves full screen, the letters, the accelerators) whenever that window
+    // held the keyboard: disabled, it never does, and the clicks on it come to this window. A
+    // keyboard it had goes to the view it lies in.
+    if (m_hToolWindow && ::GetParent(m_hToolWindow) == m_hWnd &&
+        GetWindowThreadProcessId(m_hToolWindow, nullptr) != GetCurrentThreadId()) {
+        const bool hadKeyboard = ::GetFocus() == m_hToolWindow;
+        ::EnableWindow(m_hToolWindow, FALSE);
+        if (hadKeyboard && GetParent())
+            GetParent()->SetFocus();
+    }
     FitVideoWindow(0);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The play window: the busy dots, the control-bar updates and the end-of-item rules.
 #include "player/playback/PlayWnd.h"
 
+#include <algorithm>
+
 #include "engine/MediaItem.h"
 #include "engine/SystemHelpers.h"
 #include "framework/Effects.h"
@@ -28,7 +30,7 @@ BEGIN_MESSAGE_MAP(CPlayWnd, CPlaylistPlayerWnd)
     ON_MESSAGE(WM_SESSION_ENDED, OnEndedFromSession)
 END_MESSAGE_MAP()
 
-CPlayWnd::CPlayWnd() : m_nBusyState(-1), m_nAnimating(0) {}
+CPlayWnd::CPlayWnd() : m_nBusyState(-1), m_nAnimating(0), m_bTelling(false), m_nAfterTelling(AFTER_TELLING_NOTHING) {}
 
 int CPlayWnd::OnCreate(LPCREATESTRUCT lpcs)
 {
@@ -228,9 +230,7 @@ void CPlayWnd::OnItemNotPlayed()
     if (!IsExistingFile(GetPath())) {
         // No file is to blame, and no other would play either.
         text.Format(L"Cannot find the playback tool:\n%s", GetPath().GetString());
-        AfxMessageBox(text);
-        if (CMainFrameLink* frame = GetPlayerWindows().frame)
-            frame->ShowPlaylistView();
+        Tell(text, AFTER_TELLING_SHOW_PLAYLIST);
         return;
     }
     // The tool could not open the file. Marked, it is passed over from now on: the list goes on
@@ -248,9 +248,7 @@ void CPlayWnd::OnItemNotPlayed()
     }
     // Nothing took place that the after-playback steps could follow.
     text.Format(L"\"%s\"\n\nis not a valid video or audio file.", item->Path.GetString());
-    AfxMessageBox(text);
-    if (CMainFrameLink* frame = GetPlayerWindows().frame)
-        frame->ShowPlaylistView();
+    Tell(text, AFTER_TELLING_SHOW_PLAYLIST);
 }
 
 void CPlayWnd::OnItemStalled()
@@ -268,16 +266,51 @@ void CPlayWnd::OnItemStalled()
     if (CMediaItem* next = FindPlayableItem(true)) {
         // The next item does not wait for the user to read the message.
         PlayMediaItem(next, 0);
-        AfxMessageBox(text);
+        Tell(text, AFTER_TELLING_NOTHING);
         return;
     }
     // Told before the steps that end the playback: a power-off would leave nobody the reason.
-    AfxMessageBox(text);
-    RunAfterPlaybackSteps();
+    Tell(text, AFTER_TELLING_END_PLAYBACK);
+}
+
+void CPlayWnd::Tell(const CString& text, int then)
+{
+    m_untold.push_back(text);
+    m_nAfterTelling = std::max(m_nAfterTelling, then);
+    // A box is up already (the session that ended came in through its messages): this text
+    // follows it, never in a box over it.
+    if (m_bTelling)
+        return;
+    m_bTelling = true;
+    const HWND self = m_hWnd;
+    while (!m_untold.empty()) {
+        const CString told = m_untold.front();
+        m_untold.pop_front();
+        AfxMessageBox(told);
+        // The box lets messages in: a logoff may have closed the program, this window with it.
+        if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this)
+            return;
+    }
+    m_bTelling = false;
+    then = m_nAfterTelling;
+    m_nAfterTelling = AFTER_TELLING_NOTHING;
+    // Decided now, not when the first box came: an item may have started while the user read (the
+    // load thread's awaited one, say), and it plays on; a close has begun, and takes no step.
+    if (then == AFTER_TELLING_NOTHING || m_pPlayThread || m_nClosing)
+        return;
+    if (then == AFTER_TELLING_END_PLAYBACK)
+        RunAfterPlaybackSteps();
+    else if (CMainFrameLink* frame = GetPlayerWindows().frame)
+        frame->ShowPlaylistView();
 }
 
 void CPlayWnd::RunAfterPlaybackSteps()
 {
+    if (m_bTelling) {
+        // The user reads why an item ended: the steps wait for the last box.
+        m_nAfterTelling = AFTER_TELLING_END_PLAYBACK;
+        return;
+    }
     CPlayerSettings* s = GetPlayerSettings();
     CMainFrameLink* frame = GetPlayerWindows().frame;
     if (s && s->shutdownAfterPlayback) {

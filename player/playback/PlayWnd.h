@@ -2,6 +2,8 @@
 // updates and what follows the end of an item.
 #pragma once
 
+#include <deque>
+
 #include "framework/ImageList.h"
 #include "player/playback/PlaylistPlayerWnd.h"
 
@@ -33,8 +35,14 @@ protected:
     // What follows a session whose input stopped sending half-way: the user is told, and the list
     // goes on without it.
     void OnItemStalled();
-    // What follows a session that ended by itself or by the user's Stop.
+    // What follows a session that ended by itself or by the user's Stop; while a box tells why an
+    // item ended, it waits for the last one.
     void RunAfterPlaybackSteps();
+    // What follows the boxes, decided once the last is gone; the greatest asked for is taken.
+    enum { AFTER_TELLING_NOTHING, AFTER_TELLING_SHOW_PLAYLIST, AFTER_TELLING_END_PLAYBACK };
+    // Tells the user why a session ended, one box at a time: a text that comes while a box is up
+    // is told after it. Then 'then', unless an item plays by that time or the window closes.
+    void Tell(const CString& text, int then);
     void ShowEndedState();
 
     int OnCreate(LPCREATESTRUCT lpcs);
@@ -42,4 +50,9 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     LRESULT OnEndedFromSession(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+    // The texts waiting for the box that is up, and whether one is.
+    std::deque<CString> m_untold;
+    bool m_bTelling;
+    int m_nAfterTelling;
 };

@@ -41,13 +41,18 @@ BOOL CMediaItemListWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd
     return TRUE;
 }
 
-void CMediaItemListWnd::DestroyAllItems()
+std::vector<CMediaItem*> CMediaItemListWnd::TakeAllItems()
 {
     std::vector<CMediaItem*> items;
     for (int i = 0; i < GetItemCount(); ++i)
         items.push_back(GetMediaItemAt(i));
     CItemListWnd::DeleteAllItems(FALSE);
-    for (CMediaItem* item : items)
+    return items;
+}
+
+void CMediaItemListWnd::DestroyAllItems()
+{
+    for (CMediaItem* item : TakeAllItems())
         DestroyMediaItem(item);
 }
 

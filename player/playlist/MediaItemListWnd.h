@@ -2,6 +2,8 @@
 // thumbnail grid: a list that owns its media items and shows their paths as tool tips.
 #pragma once
 
+#include <vector>
+
 #include "framework/Controls.h"
 #include "player/app/PlayerWindows.h"
 #include "toolkit/ScrollItemListWnd.h"
@@ -46,6 +48,8 @@ public:
 protected:
     // Destroys every item the list still holds.
     void DestroyAllItems();
+    // Every item out of the list, in order, for the caller to own.
+    std::vector<CMediaItem*> TakeAllItems();
     // The one tool of the tip follows the item under the mouse.
     void UpdateToolTip(CPoint point);
 

@@ -187,7 +187,9 @@ CMediaPlaylistView::CMediaPlaylistView()
       m_pLoadThread(nullptr),
       m_pUpdateThreads{nullptr, nullptr},
       m_nEditDepth(0),
-      m_bAwaitingStart(false),
+      m_bAwaitingPaths(false),
+      m_bHoldsList(false),
+      m_nHeldLastItem(-1),
       m_bKeepDefaultPlaylist(false),
       m_bInsertRun(false),
       m_bRunAnnounced(false)
@@ -273,9 +275,15 @@ void CMediaPlaylistView::OnDestroy()
 int CMediaPlaylistView::SaveDefaultPlaylist(DWORD* error)
 {
     CPlayerSettings* s = GetPlayerSettings();
-    // Paths of the start that have given nothing yet may give nothing at all.
-    if (!s || !m_pItems || !s->loadLastPlaylist || m_bKeepDefaultPlaylist || m_bAwaitingStart)
+    if (!s || !m_pItems || !s->loadLastPlaylist || m_bKeepDefaultPlaylist)
         return 0;
+    if (m_bAwaitingPaths) {
+        // Paths that have given nothing yet may give nothing at all: the start's leave the last
+        // playlist as it is, and chosen files the playlist they were to replace.
+        if (!m_bHoldsList)
+            return 0;
+        PutBackHeldList();
+    }
     return SavePlaylist(s->GetDefaultPlaylistPath(), 0, 0, error);
 }
 
@@ -332,7 +340,10 @@ int CMediaPlaylistView::InsertItem(CMediaItem* item)
     if (!m_bInsertRun)
         UpdateItemCountDisplay();
     m_nModified = 1;
-    m_bAwaitingStart = false;
+    if (m_bAwaitingPaths) {
+        m_bAwaitingPaths = false;
+        DropHeldList();
+    }
     // The thumbnail threads follow the load thread from its first item on, so the pictures come
     // while the rest is still being probed. Inside an edit its end starts them.
     if (m_nEditDepth == 0 && !m_nClosing && !AreThumbnailsRunning() && m_pLoadThread)
@@ -489,8 +500,9 @@ void CMediaPlaylistView::RemoveAllItems()
     LeaveCriticalSection(&m_pendingLock);
     m_nAwaitedIndex = -1;
     m_nLastItem = -1;
-    m_bAwaitingStart = false;
-    m_startUntold.clear();
+    m_bAwaitingPaths = false;
+    m_pathsUntold.clear();
+    DropHeldList();
     Items().DeleteAllMediaItems();
     UpdateItemCountDisplay();
     m_nModified = 1;
@@ -958,12 +970,15 @@ void CMediaPlaylistView::ResumeLoadThread()
     if (m_pLoadThread || m_nClosing || !m_hWnd)
         return;
     if (GetPendingCount() == 0) {
-        if (m_bAwaitingStart && Items().GetMediaItemCount() == 0) {
-            // Everything the start's paths gave was dropped.
-            m_bAwaitingStart = false;
+        if (m_bAwaitingPaths && Items().GetMediaItemCount() == 0) {
+            // Everything the paths gave was dropped: the playlist they were to replace comes back.
+            m_bAwaitingPaths = false;
             std::vector<CString> texts;
-            texts.swap(m_startUntold);
-            StartOnLastPlaylist();
+            texts.swap(m_pathsUntold);
+            if (m_bHoldsList)
+                PutBackHeldList();
+            else
+                StartOnLastPlaylist();
             UpdateItemCountDisplay();
             TellLater(texts);
             return;

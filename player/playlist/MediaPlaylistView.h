@@ -90,6 +90,12 @@ public:
     // said and the last playlist is opened as a start without paths opens it; and until something
     // came, a close does not write over it. The number of entries queued.
     int OpenStartPaths(const std::vector<CString>& paths);
+    // The files chosen to open in place of the playlist; the first entry plays once it is in.
+    // Files that give nothing never cost the playlist: it is held aside, with the paths it still
+    // had to load, until something of them is in. Once nothing at all came of them, each is said
+    // and the playlist is back as it was; a close before then keeps it as it was. The number of
+    // entries queued.
+    int OpenChosenFiles(const std::vector<CString>& paths);
     // What a start without paths opens: the last playlist, when the settings keep it.
     void StartOnLastPlaylist();
     // Texts for the window's thread to tell, in their order, once it is free to.
@@ -175,6 +181,14 @@ protected:
     int QueuePlaylistEntries(LPCWSTR path, CPlaylistData& playlist);
     // After a successful read: the playlist and the queue emptied, the entries queued.
     int ReplaceWithPlaylist(LPCWSTR path, CPlaylistData& playlist, int playFirst, int addToRecent);
+    // The paths in place of the playlist (OpenStartPaths, OpenChosenFiles): 'keep' holds the
+    // playlist aside until something of them is in, else it is emptied and the last playlist
+    // opened when nothing comes.
+    int ReplaceWithPaths(const std::vector<CString>& given, bool keep);
+    // The held playlist back in the list and the queue (what the chosen paths left in the queue
+    // goes), or destroyed once something of them is in.
+    void PutBackHeldList();
+    void DropHeldList();
     bool IsDefaultPlaylistPath(LPCWSTR path);
 
     int OnCreate(LPCREATESTRUCT lpcs);
@@ -206,10 +220,17 @@ protected:
     CMediaLoadThread* m_pLoadThread;
     CMediaUpdateThread* m_pUpdateThreads[2];
     int m_nEditDepth;
-    // While the start's paths are all the playlist has and none of them is in yet: what is said of
-    // them when none comes in.
-    bool m_bAwaitingStart;
-    std::vector<CString> m_startUntold;
+    // While the paths that replaced the playlist (the start's, or the files chosen to open) are all
+    // the playlist has and none of them is in yet: what is said of them when none comes in.
+    bool m_bAwaitingPaths;
+    std::vector<CString> m_pathsUntold;
+    // The playlist that chosen files replace, held until something of them is in (not at the
+    // start, whose place the last playlist takes when nothing comes): its items, the paths it had
+    // still to load and its last item.
+    bool m_bHoldsList;
+    std::vector<std::unique_ptr<CMediaItem, CDestroyItem>> m_heldItems;
+    std::deque<CPendingEntry> m_heldPending;
+    int m_nHeldLastItem;
     // The default playlist read at start-up could not be read nor set aside: it is not overwritten.
     bool m_bKeepDefaultPlaylist;
     // Set while a run of inserts goes in: it is laid out and counted once, at its end, and

@@ -1,11 +1,12 @@
 // CMediaPlaylistView: files dropped on the view or on the frame, files handed over by message (where
 // they land decides whether they are added or replace the playlist), and the paths of the program's
-// command line.
+// command line and of Open Files, which replace the playlist only once something of them is in.
 #include "player/playlist/MediaPlaylistView.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <deque>
 #include <vector>
 
 #include "engine/SystemHelpers.h"
@@ -16,7 +17,7 @@ namespace {
 // Set while SendDroppedFiles hands this thread's own drop handle over.
 thread_local bool t_handingOverDrop = false;
 
-// What the user is told of a path of the command line when nothing came of the start.
+// What the user is told of a path that was to replace the playlist when nothing came of them.
 CString NothingFromText(const CString& path, bool folder, bool missing)
 {
     CString text;
@@ -63,16 +64,37 @@ int CMediaPlaylistView::AddDroppedFiles(HDROP drop, bool replace)
     return accepted;
 }
 
-int CMediaPlaylistView::OpenStartPaths(const std::vector<CString>& given)
+int CMediaPlaylistView::OpenStartPaths(const std::vector<CString>& paths)
 {
-    // The start's window is not shown yet: what is to be said waits for it.
+    return ReplaceWithPaths(paths, false);
+}
+
+int CMediaPlaylistView::OpenChosenFiles(const std::vector<CString>& paths)
+{
+    return ReplaceWithPaths(paths, true);
+}
+
+int CMediaPlaylistView::ReplaceWithPaths(const std::vector<CString>& given, bool keep)
+{
+    // Said once the window's thread is free: the start's window is not shown yet.
     std::vector<CString> told;
     const std::vector<CString> paths = WithoutUselessPlaylists(given, &told);
     std::vector<CString> nothingFrom;
     int sum = 0;
     {
         CPlaylistEditGuard guard(this, 1);
-        RemoveAllItems();
+        // The list stays until the paths are queued: when none is, it stays as it was, and its
+        // item plays on.
+        std::deque<CPendingEntry> pending;
+        const int lastItem = m_nLastItem;
+        if (keep) {
+            EnterCriticalSection(&m_pendingLock);
+            pending.swap(m_pending);
+            LeaveCriticalSection(&m_pendingLock);
+            m_nLastItem = -1;  // a playlist file among the paths names its own
+        } else {
+            RemoveAllItems();
+        }
         for (const CString& path : paths) {
             const bool folder = IsExistingFolder(path);
             // A file that is not there gives nothing, as the load thread would find.
@@ -83,18 +105,68 @@ int CMediaPlaylistView::OpenStartPaths(const std::vector<CString>& given)
                 sum += AddPath(path);
             nothingFrom.push_back(NothingFromText(path, folder, missing));
         }
+        if (keep && sum == 0) {
+            EnterCriticalSection(&m_pendingLock);
+            m_pending.swap(pending);
+            LeaveCriticalSection(&m_pendingLock);
+            m_nLastItem = lastItem;
+        } else if (keep && !m_bAwaitingPaths) {
+            // Something may come: it takes the list's place, which is held until it does. (Paths
+            // that replaced the list and gave nothing yet are replaced in turn: what comes back
+            // when these give nothing either stays what it was.)
+            std::vector<CMediaItem*> items = Items().TakeAllMediaItems();
+            m_heldItems.clear();
+            for (CMediaItem* item : items)
+                m_heldItems.emplace_back(item);
+            m_heldPending.swap(pending);
+            m_nHeldLastItem = lastItem;
+            m_bHoldsList = true;
+            UpdateItemCountDisplay();
+        }
         if (sum > 0) {
             m_nAwaitedIndex = 0;
-            m_bAwaitingStart = true;
-            m_startUntold = nothingFrom;
+            m_bAwaitingPaths = true;
+            m_pathsUntold = nothingFrom;
         }
     }
     if (sum == 0) {
-        StartOnLastPlaylist();
+        if (!keep)
+            StartOnLastPlaylist();
         told.insert(told.end(), nothingFrom.begin(), nothingFrom.end());
     }
     TellLater(told);
     return sum;
+}
+
+void CMediaPlaylistView::PutBackHeldList()
+{
+    CPlaylistEditGuard guard(this, 1);
+    m_bAwaitingPaths = false;
+    m_pathsUntold.clear();
+    // What the chosen paths left in the queue goes with them.
+    std::deque<CPendingEntry> dropped;
+    EnterCriticalSection(&m_pendingLock);
+    dropped.swap(m_pending);
+    m_pending.swap(m_heldPending);
+    LeaveCriticalSection(&m_pendingLock);
+    m_nAwaitedIndex = -1;
+    m_nLastItem = m_nHeldLastItem;
+    Items().DeferLayout(true);
+    for (auto& item : m_heldItems)
+        if (Items().AddMediaItem(item.get()) >= 0)
+            item.release();  // the list's again
+    Items().DeferLayout(false);
+    m_heldItems.clear();
+    m_bHoldsList = false;
+    UpdateItemCountDisplay();
+}
+
+void CMediaPlaylistView::DropHeldList()
+{
+    m_heldItems.clear();
+    m_heldPending.clear();
+    m_nHeldLastItem = -1;
+    m_bHoldsList = false;
 }
 
 void CMediaPlaylistView::OnDropFiles(HDROP hDropInfo)

@@ -88,6 +88,16 @@ void CMediaPlaylistWnd::DeleteAll()
         UpdateLayout();
 }
 
+std::vector<CMediaItem*> CMediaPlaylistWnd::TakeAll()
+{
+    if (CPlayWnd* play = PlayWindow())
+        play->StopAndRemember(0);
+    std::vector<CMediaItem*> items = TakeAllItems();
+    if (m_hWnd)
+        UpdateLayout();
+    return items;
+}
+
 void CMediaPlaylistWnd::EnsureMediaItemVisible(const CMediaItem* item)
 {
     int index = IndexOf(item);

@@ -11,6 +11,8 @@ public:
     // Every selected item out, the play window stopped first when one of them plays.
     virtual void DeleteSelected();
     virtual void DeleteAll();
+    // As DeleteAll, with the items handed to the caller instead of destroyed.
+    virtual std::vector<CMediaItem*> TakeAll();
     // The play window's current item's index, -1 for none.
     virtual int GetCurrentIndex();
     // Empty here; the thumbnail grid places the play window over the playing item.
@@ -29,6 +31,7 @@ public:
     int AddMediaItem(CMediaItem* item) override;
     int RemoveMediaItem(int index, int redraw) override { return RemoveItem(index, redraw); }
     void DeleteAllMediaItems() override { DeleteAll(); }
+    std::vector<CMediaItem*> TakeAllMediaItems() override { return TakeAll(); }
     bool ContainsPath(LPCWSTR path) override { return HasPath(path); }
     __int64 GetTotalDuration() override { return SumDurations(); }
     CItemDrawLock& GetDrawLock() override { return m_drawLock; }

@@ -196,22 +196,25 @@ void CPlaylistView::AddChosenFiles(bool replace)
         chosen.push_back(dlg.GetNextPathName(pos));
     if (replace && s)
         s->filterIndex = (int)dlg.m_ofn.nFilterIndex;
-    // A chosen playlist file that adds nothing is said, and never empties the playlist.
+    if (replace) {
+        // Files that give nothing never take the playlist's place; the user hears which.
+        if (OpenChosenFiles(chosen) > 0 && s)
+            s->lastFolder = GetParentFolder(chosen.back());
+        UpdateItemCountDisplay();
+        return;
+    }
+    // A chosen playlist file that adds nothing is said.
     const std::vector<CString> paths = WithoutUselessPlaylists(chosen);
     if (paths.empty())
         return;
     int sum = 0;
     {
-        CPlaylistEditGuard guard(this, replace ? 1 : 0);
-        if (replace)
-            RemoveAllItems();
+        CPlaylistEditGuard guard(this, 0);
         for (const CString& path : paths) {
             sum += AddPath(path);
             if (sum > 0 && s)
                 s->lastFolder = GetParentFolder(path);
         }
-        if (replace && sum > 0)
-            m_nAwaitedIndex = 0;
         m_nModified = 1;
     }
     UpdateItemCountDisplay();

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "PlayerUiTestSupport.h"
 #include "engine/ToolProcess.h"
 #include "framework/CmdUI.h"
 #include "framework/Effects.h"
 #include "framework/Handles.h"
+#include "image/RasterImage.h"
 #include "player/app/PlayerResource.h"
 #include "player/frame/MainFrame.h"
 #include "player/playback/PlayView.h"
@@ -487,6 +489,222 @@ TEST_F(PlaySwitch, AStalledStreamIsToldOnceAndTheListGoesOnWithoutIt)
         ASSERT_EQ(1u, s_boxes.size()) << "told once";
         EXPECT_STREQ(told, s_boxes[0]);
     }
+}
+
+// Shows the message boxes for real, as the user sees them. While one is up, 'look' is given it
+// every 100 ms until it answers true, or a minute has passed; the box is then answered OK.
+class CRealBoxes {
+public:
+    explicit CRealBoxes(std::function<bool(HWND)> look) : m_look(std::move(look))
+    {
+        s_current = this;
+        m_previous = FwSetMessageBoxFunction(Show);
+    }
+    ~CRealBoxes()
+    {
+        FwSetMessageBoxFunction(m_previous);
+        s_current = nullptr;
+    }
+    std::vector<CString> texts;
+    int looked = 0;  // boxes 'look' was done with before their minute was out
+
+private:
+    static int WINAPI Show(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+    {
+        CRealBoxes* self = s_current;
+        self->texts.push_back(text);
+        self->m_shownAt = GetTickCount();
+        self->m_answered = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, Tick);
+        const int answer = MessageBoxW(owner, text, caption, type);
+        KillTimer(nullptr, timer);
+        return answer;
+    }
+    static BOOL CALLBACK FindBox(HWND hwnd, LPARAM found)
+    {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(hwnd))
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CRealBoxes* self = s_current;
+        if (!self || self->m_looking || self->m_answered)
+            return;
+        HWND box = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+        if (!box)
+            return;
+        self->m_looking = true;
+        const bool done = self->m_look(box);
+        self->m_looking = false;
+        self->looked += done ? 1 : 0;
+        if (done || GetTickCount() - self->m_shownAt > 60000) {
+            self->m_answered = true;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+
+    static CRealBoxes* s_current;
+    std::function<bool(HWND)> m_look;
+    FwMessageBoxFn m_previous = nullptr;
+    DWORD m_shownAt = 0;
+    bool m_looking = false, m_answered = false;
+};
+CRealBoxes* CRealBoxes::s_current = nullptr;
+
+// True when window 'a' lies above window 'b' on the screen.
+bool Above(HWND a, HWND b)
+{
+    for (HWND w = GetWindow(a, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == b)
+            return true;
+    return false;
+}
+
+COLORREF Pixel(const CRasterImage& image, int x, int y)
+{
+    RGBQUAD q = image.GetPixelColor(x, image.GetHeight() - 1 - y, false);
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
+
+// The message of a stall comes as the next item starts: the next item's picture, which the tool
+// shows while the message is up, stays under the message on the screen.
+TEST_F(PlaySwitch, TheMessageOfAStallStaysAboveThePictureOfTheNextItem)
+{
+    FakeTool(300, true, L"stalls stalled\n");
+    CMediaItem* stalled = AddItem(L"stalled stream");
+    std::unique_ptr<CMediaItem> clip = OpenItem(TestClips().a);
+    ASSERT_TRUE(clip != nullptr);
+    CMediaItem* next = s_frame->playlist.Add(std::move(clip));
+    OpenGate(stalled, L".start");
+    ASSERT_EQ(0, Play().PlayMediaItem(stalled, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return Play().IsEnded() && Play().HasSession(); }, 60000))
+        << "the stall is told and the tool held at its end";
+    // The stalled stream's run is the fake tool's; the next item's is the playback tool's own.
+    Play().SetPath(TestTools().player);
+    // The frame is the program's main window, which owns its boxes; the system shows a box in the
+    // middle of the screen, where the play view is put.
+    struct MainWindow {
+        CWinApp& app;
+        CWnd* was;
+        ~MainWindow()
+        {
+            app.m_pMainWnd = was;
+            s_frame->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    } main = {s_app->App(), s_app->App().m_pMainWnd};
+    s_app->App().m_pMainWnd = s_frame.get();
+    CRect view;
+    View().GetWindowRect(&view);
+    s_frame->SetWindowPos(nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - view.Width() / 2,
+                          GetSystemMetrics(SM_CYSCREEN) / 2 - view.Height() / 2, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    bool boxAbove = false, pictureOverBox = false, owned = false;
+    double boxShown = 0;
+    CString shot;
+    CRealBoxes boxes([&](HWND box) {
+        HWND picture = reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<UINT>(Play().m_nStartValue2)));
+        if (Play().GetCurrentItem() != next || !Play().IsPlaying() || !IsWindowVisible(picture) ||
+            Play().GetStatusBlock().PositionUs < 1500000)
+            return false;
+        CRect boxRect, pictureRect, both;
+        GetWindowRect(box, &boxRect);
+        GetWindowRect(picture, &pictureRect);
+        pictureOverBox = both.IntersectRect(&boxRect, &pictureRect) && both.Width() * both.Height() * 2 >
+                                                                            boxRect.Width() * boxRect.Height();
+        boxAbove = Above(box, picture);
+        owned = GetWindow(box, GW_OWNER) == s_frame->m_hWnd;
+        CRasterImage seen;
+        if (CaptureScreenRect(boxRect, seen)) {
+            // The box's own face, or whatever covers it.
+            int face = 0;
+            for (int y = 0; y < seen.GetHeight(); ++y)
+                for (int x = 0; x < seen.GetWidth(); ++x)
+                    face += Pixel(seen, x, y) == GetSysColor(COLOR_BTNFACE);
+            boxShown = face / (double)(seen.GetWidth() * seen.GetHeight());
+        }
+        CRect frame;
+        s_frame->GetWindowRect(&frame);
+        both.UnionRect(&frame, &boxRect);
+        shot = SaveScreenRectScreenshot(L"player", L"stall-message-over-the-next-picture", both);
+        return true;
+    });
+    OpenGate(stalled, L".end");
+    ASSERT_TRUE(WaitUntil([&] { return boxes.texts.size() == 1u && Play().GetCurrentItem() == next; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return boxes.looked == 1; }, 90000)) << "the next item's picture never showed";
+    EXPECT_TRUE(pictureOverBox) << "the test needs the picture where the box is";
+    EXPECT_TRUE(owned) << "the box belongs to the frame";
+    EXPECT_TRUE(boxAbove) << "the tool's picture lies over the box";
+    EXPECT_GT(boxShown, 0.5) << "the box is not what the screen shows where it is: " << CStringA(shot).GetString();
+    EXPECT_EQ(L"\"" + stalled->Path + L"\"\n\nstopped sending data. Its playback has ended.", boxes.texts[0]);
+}
+
+// Streams that stall one after the other are told one box at a time, each once, in their order: a
+// stall that ends while a box is up is told after it. What ends the playback waits for the last
+// box.
+TEST_F(PlaySwitch, StallsInARowAreToldOneBoxAtATimeAndTheEndWaitsForTheLast)
+{
+    FakeTool(100, true, L"stalls stalled\n");
+    CMediaItem* first = AddItem(L"stalled one");
+    CMediaItem* second = AddItem(L"stalled two");
+    CMediaItem* last = AddItem(L"last");
+    s_app->Settings().autoCloseWindow = 1;
+    for (CMediaItem* item : {first, second, last})
+        OpenGate(item, L".start");
+    OpenGate(first, L".end");
+    int depth = 0, deepest = 0, closedWhileUp = 0;
+    s_onBox = [&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (s_boxes.size() == 1u) {
+            // While the first box is up, the second stream stalls and the last item plays to its end.
+            OpenGate(second, L".end");
+            OpenGate(last, L".end");
+            EXPECT_TRUE(WaitUntil([&] { return PlayedInputs().size() == 3u; }, 60000));
+            EXPECT_TRUE(WaitAllOver(60000));
+            HandlePending();
+            closedWhileUp = s_frame->closeRequests;
+        }
+        --depth;
+    };
+    ASSERT_EQ(0, Play().PlayMediaItem(first, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return s_boxes.size() == 2u && s_frame->closeRequests > 0; }, 120000));
+    ASSERT_TRUE(WaitAllOver());
+    HandlePending();
+    EXPECT_EQ(1, deepest) << "a box over a box";
+    ASSERT_EQ(2u, s_boxes.size());
+    EXPECT_EQ(L"\"" + first->Path + L"\"\n\nstopped sending data. Its playback has ended.", s_boxes[0]);
+    EXPECT_EQ(L"\"" + second->Path + L"\"\n\nstopped sending data. Its playback has ended.", s_boxes[1]);
+    EXPECT_EQ(std::vector<CString>({first->Path, second->Path, last->Path}), PlayedInputs());
+    EXPECT_EQ(0, closedWhileUp) << "the window closed while the user read";
+    EXPECT_EQ(1, s_frame->closeRequests);
+}
+
+// What follows a stall's box is decided once the box is gone: an item that started while the box
+// was up (the load thread brought an awaited item, say) plays on, and nothing ends the playback.
+TEST_F(PlaySwitch, WhatFollowsAStallsBoxIsDecidedAfterIt)
+{
+    FakeTool(100, false, L"stalls stalled\n");
+    CMediaItem* other = AddItem(L"other");
+    // The last item: its end is the end of the playback.
+    CMediaItem* stalled = AddItem(L"stalled stream");
+    s_app->Settings().autoCloseWindow = 1;
+    s_onBox = [&] {
+        FakeTool(600000);
+        Play().PlayMediaItem(other, 0);
+    };
+    ASSERT_EQ(0, Play().PlayMediaItem(stalled, PLAYER_HOST_PLAY_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return s_boxes.size() == 1u; }, 60000));
+    ASSERT_TRUE(WaitPlaying(other));
+    HandlePending();
+    EXPECT_EQ(0, s_frame->closeRequests) << "the window closed under the item that plays";
+    EXPECT_EQ(0, s_frame->playlistViewShown);
+    EXPECT_TRUE(Play().HasSession());
 }
 
 TEST_F(PlaySwitch, AMissingPlaybackToolMarksNoItem)

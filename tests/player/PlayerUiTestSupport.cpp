@@ -193,6 +193,17 @@ void CTestPlaylist::DeleteAllMediaItems()
     m_items.clear();
 }
 
+std::vector<CMediaItem*> CTestPlaylist::TakeAllMediaItems()
+{
+    if (CPlayWnd* play = GetPlayerWindows().playWnd)
+        play->StopAndRemember(0);
+    std::vector<CMediaItem*> items;
+    for (auto& item : m_items)
+        items.push_back(item.release());
+    m_items.clear();
+    return items;
+}
+
 bool CTestPlaylist::ContainsPath(LPCWSTR path)
 {
     for (auto& item : m_items)

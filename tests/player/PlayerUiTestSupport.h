@@ -102,6 +102,7 @@ public:
     int AddMediaItem(CMediaItem* item) override;
     int RemoveMediaItem(int index, int redraw) override;
     void DeleteAllMediaItems() override;
+    std::vector<CMediaItem*> TakeAllMediaItems() override;
     bool ContainsPath(LPCWSTR path) override;
     __int64 GetTotalDuration() override;
     CItemDrawLock& GetDrawLock() override { return m_lock; }

@@ -206,6 +206,18 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !Playlist().IsLoading() && !Playlist().AreThumbnailsRunning(); }, 120000));
     }
     void Select(int index) { List().SetItemSelected(index, TRUE, TRUE, TRUE); }
+    // Nothing is left in this thread's queue.
+    static void HandlePending() { WaitUntil([] { return true; }, 0); }
+    // The paths of the last playlist on disk.
+    std::vector<CString> KeptPaths()
+    {
+        std::vector<CString> paths;
+        CPlaylistData data(1);
+        if (CXmlPlaylistFormat().Load(s_app->Settings().GetDefaultPlaylistPath(), data) == 0)
+            for (int i = 0; i < data.GetCount(); ++i)
+                paths.push_back(data.GetAt(i)->Path);
+        return paths;
+    }
 
     FwFileDialogFn m_previousDialog = nullptr;
 };
@@ -314,6 +326,101 @@ TEST_F(PlaylistCommands, APlaylistThatYieldsNothingChosenToOpenOrAddLeavesTheLis
     Play().StopAndRemember(0);
     g_chosenNames.clear();
     FwSetMessageBoxFunction(previousBox);
+}
+
+// Open Files of files that cannot be read (a clip cut before its index, text named as a clip, a
+// name typed for a file that is not there): once the load has dropped them all, each is said, and
+// the list the user had is there again, for the exit to keep as the last playlist. With a
+// readable file among them, the readable ones take the list's place and the first one plays.
+TEST_F(PlaylistCommands, OpenFilesOfWhatCannotBeReadSaysWhichAndKeepsTheList)
+{
+    CPlayerSettings& s = s_app->Settings();
+    s.loadLastPlaylist = 1;
+    const CString defaultPath = s.GetDefaultPlaylistPath();
+    {
+        CPlaylistEditGuard guard(&Playlist(), 0);
+        Playlist().AddPath(TestClips().a);
+        Playlist().AddPath(TestClips().b);
+    }
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount());
+    const CMediaItem* had[2] = {List().GetMediaItemAt(0), List().GetMediaItemAt(1)};
+    const CString folder = MakeAwkwardFolder(L"open-unreadable");
+    const std::string clip = ReadBytes(TestClips().a);
+    ASSERT_TRUE(WriteBytes(folder + L"\\cut.mp4", clip.substr(0, clip.size() / 2)));
+    ASSERT_TRUE(WriteBytes(folder + L"\\notes.mp4", "Dear diary, today was long!\r\n"));
+    ASSERT_TRUE(CopyFileW(TestClips().c, folder + L"\\three.mp4", FALSE));
+    FwMessageBoxFn previousBox = FwSetMessageBoxFunction(RecordMessageBox);
+    g_messageBoxes.clear();
+    g_chosenPath = folder;
+    g_chosenNames = {L"cut.mp4", L"notes.mp4", L"gone.mp4"};
+    Command(ID_FILE_OPEN_FILES);
+    WaitLoaded();
+    EXPECT_TRUE(WaitUntil([&] { return g_messageBoxes.size() >= 3u; }, 30000));
+    ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
+    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
+    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    const std::vector<CString> said = {L"\"" + folder + L"\\cut.mp4\"\n\nis not a valid video or audio file.",
+                                       L"\"" + folder + L"\\notes.mp4\"\n\nis not a valid video or audio file.",
+                                       L"\"" + folder + L"\\gone.mp4\"\n\ndoes not exist."};
+    EXPECT_EQ(said, g_messageBoxes);
+    EXPECT_FALSE(Play().HasSession());
+    Close();
+    EXPECT_EQ(std::vector<CString>({TestClips().a, TestClips().b}), KeptPaths()) << "the exit keeps the list";
+
+    // Readable and unreadable files together: the readable one is the list and plays; the others
+    // go as any file that cannot be read goes into a list, silently.
+    PlayerFirstOpenFlag() = true;
+    ASSERT_TRUE(Open());
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount());
+    g_messageBoxes.clear();
+    g_chosenNames = {L"notes.mp4", L"three.mp4", L"cut.mp4"};
+    Command(ID_FILE_OPEN_FILES);
+    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the readable file plays once it is in";
+    WaitLoaded();
+    ASSERT_EQ(1, List().GetItemCount());
+    EXPECT_STREQ(folder + L"\\three.mp4", List().GetMediaItemAt(0)->Path);
+    EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
+    HandlePending();
+    EXPECT_TRUE(g_messageBoxes.empty());
+    Close();
+    EXPECT_EQ(std::vector<CString>({folder + L"\\three.mp4"}), KeptPaths());
+    FwSetMessageBoxFunction(previousBox);
+    g_chosenNames.clear();
+    s.loadLastPlaylist = 0;
+    DeleteFileW(defaultPath);
+}
+
+// A close while Open Files has given nothing yet keeps the list the user had: what was chosen may
+// still give nothing.
+TEST_F(PlaylistCommands, ClosedBeforeOpenFilesGaveAnythingTheListIsKept)
+{
+    CPlayerSettings& s = s_app->Settings();
+    s.loadLastPlaylist = 1;
+    {
+        CPlaylistEditGuard guard(&Playlist(), 0);
+        Playlist().AddPath(TestClips().a);
+        Playlist().AddPath(TestClips().b);
+    }
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount());
+    ASSERT_TRUE(WriteFakeProbeScript(L"hang\n"));
+    s_app->Resources()->probeToolPath = TestTools().fakeProbe;
+    const CString folder = MakeAwkwardFolder(L"open-closed");
+    ASSERT_TRUE(WriteBytes(folder + L"\\slow.mp4", "the fake probe does not read it"));
+    g_chosenPath = folder;
+    g_chosenNames = {L"slow.mp4"};
+    Command(ID_FILE_OPEN_FILES);
+    ASSERT_TRUE(WaitUntil([&] { return Playlist().IsLoading() && Playlist().GetPendingCount() == 0; }, 30000))
+        << "its probe is out";
+    Close();
+    EXPECT_EQ(std::vector<CString>({TestClips().a, TestClips().b}), KeptPaths());
+    WriteFakeProbeScript(L"");
+    UseTestTools(s_app->Resources());
+    g_chosenNames.clear();
+    s.loadLastPlaylist = 0;
+    DeleteFileW(s.GetDefaultPlaylistPath());
 }
 
 TEST_F(PlaylistCommands, FilesAndFoldersFromTheirDialogs)

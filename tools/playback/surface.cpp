@@ -1,8 +1,31 @@
 // Keeping the overlay popup over the child window through moves, resizes, hiding and minimising
-// of the child and of every window above it.
+// of the child and of every window above it, and under the windows that come over the child.
 #include "tools/playback/surface.h"
 
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 namespace drumlin {
+
+namespace {
+
+struct RegionDeleter {
+    void operator()(HRGN region) const { DeleteObject(region); }
+};
+using Region = std::unique_ptr<std::remove_pointer<HRGN>::type, RegionDeleter>;
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!EqualRect(&a[i], &b[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
 
 VideoSurface::~VideoSurface()
 {
@@ -99,24 +122,49 @@ void VideoSurface::Track()
         if (answers_ < awaited_)
             return;
     }
-    RECT clip = {seen.left - window.left, seen.top - window.top, seen.right - window.left, seen.bottom - window.top};
-    if (!EqualRect(&clip, &clip_)) {
-        clip_ = clip;
-        bool whole = clip.left == 0 && clip.top == 0 && clip.right == window.right - window.left &&
-                     clip.bottom == window.bottom - window.top;
-        SetWindowRgn(overlay_, whole ? nullptr : CreateRectRgnIndirect(&clip), shown_);
+    // What the popup shows, in its own coordinates: the child's part that its ancestors leave,
+    // less every window over the owner (the owner's message boxes, dialogs and menus, and other
+    // programs' windows). Those come over a child window; a popup under them in the order of the
+    // windows can still lie over them on an X display, which stacks the popup made after them on
+    // top, so it leaves their places out.
+    std::vector<RECT> shape(1, RECT{seen.left - window.left, seen.top - window.top, seen.right - window.left,
+                                    seen.bottom - window.top});
+    for (HWND w = GetWindow(owner_, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+        RECT over;
+        if (w == overlay_ || !IsWindowVisible(w) || !GetWindowRect(w, &over) || !IntersectRect(&over, &over, &seen))
+            continue;
+        OffsetRect(&over, -window.left, -window.top);
+        shape.push_back(over);
     }
-    // An owner raised while the popup was hidden (or by a thread that does not move other
-    // processes' popups with it) covers the popup: it goes back just above its owner.
-    bool below = true;
+    if (!SameRects(shape, shape_)) {
+        shape_ = shape;
+        const RECT& clip = shape[0];
+        const bool whole = shape.size() == 1 && clip.left == 0 && clip.top == 0 &&
+                           clip.right == window.right - window.left && clip.bottom == window.bottom - window.top;
+        Region region;
+        if (!whole) {
+            region.reset(CreateRectRgnIndirect(&clip));
+            for (size_t i = 1; i < shape.size() && region; ++i) {
+                Region cut(CreateRectRgnIndirect(&shape[i]));
+                CombineRgn(region.get(), region.get(), cut.get(), RGN_DIFF);
+            }
+        }
+        // The window owns the region it was given.
+        if (SetWindowRgn(overlay_, region.get(), shown_))
+            region.release();
+    }
+    // The popup stands in for a child window of the owner, so it lies just above the owner and
+    // under every other window there: the owner's own message boxes, dialogs and menus come over
+    // it as they come over its children. A popup is made at the top of the windows (over a box
+    // shown before it), and an owner raised while the popup was hidden (or by a thread that does
+    // not move other processes' popups with it) covers it: either way it goes back there.
     HWND above = GetWindow(owner_, GW_HWNDPREV);
-    for (HWND w = above; w && below; w = GetWindow(w, GW_HWNDPREV))
-        below = w != overlay_;
-    if (!EqualRect(&window, &placed_) || !shown_ || below) {
+    const bool inPlace = above == overlay_;
+    if (!EqualRect(&window, &placed_) || !shown_ || !inPlace) {
         placed_ = window;
-        SetWindowPos(overlay_, below ? (above ? above : HWND_TOP) : nullptr, window.left, window.top,
+        SetWindowPos(overlay_, inPlace ? nullptr : (above ? above : HWND_TOP), window.left, window.top,
                      window.right - window.left, window.bottom - window.top,
-                     SWP_NOACTIVATE | SWP_NOOWNERZORDER | (below ? 0 : SWP_NOZORDER) |
+                     SWP_NOACTIVATE | SWP_NOOWNERZORDER | (inPlace ? SWP_NOZORDER : 0) |
                          (shown_ ? 0 : SWP_SHOWWINDOW));
         shown_ = true;
     }

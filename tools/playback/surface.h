@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace drumlin {
 
 class VideoSurface {
@@ -26,8 +28,8 @@ public:
     bool IsOverlay() const { return overlay_ != nullptr; }
     HWND Child() const { return child_; }
 
-    // Puts the popup over the child's visible part on the screen, or hides it when the child
-    // cannot be seen; cheap when nothing changed.
+    // Puts the popup over the child's visible part on the screen, under the windows over the
+    // child's frame, or hides it when the child cannot be seen; cheap when nothing changed.
     void Track();
 
 private:
@@ -37,7 +39,8 @@ private:
     HWND overlay_ = nullptr;
     HWND owner_ = nullptr;
     RECT placed_ = {};
-    RECT clip_ = {};
+    // The popup's shape as last set: the part of the child it covers, then the windows cut out of it.
+    std::vector<RECT> shape_;
     bool shown_ = false;
     // Questions put to the owner's thread, answers come back, and the question whose answer the
     // next show waits for (0: none put yet).
