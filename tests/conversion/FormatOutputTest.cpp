@@ -13,14 +13,6 @@
 namespace convtest {
 namespace {
 
-// A clip made by the encoder's own program into the stage's clip folder; empty when it fails.
-CString MakeClip(const CString& name, const CString& arguments)
-{
-    const CString path = GetStage().clips + L"\\" + name;
-    const CString line = L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y " + arguments + L" \"" + path + L"\"";
-    return RunHidden(line, 120000) == 0 ? path : CString();
-}
-
 struct DecodedStream {
     CString type, codec, rate;
     int width = 0, height = 0, channels = 0, sampleRate = 0;

@@ -127,6 +127,13 @@ CString TitleOf(int length)
     return title;
 }
 
+CString MakeClip(const CString& name, const CString& arguments)
+{
+    const CString path = GetStage().clips + L"\\" + name;
+    const CString line = L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y " + arguments + L" \"" + path + L"\"";
+    return RunHidden(line, 120000) == 0 ? path : CString();
+}
+
 // Three minutes of picture and sound: a job that the test stops or closes is still encoding then,
 // even on a fast machine. Empty when it cannot be made.
 CString MinutesClip()

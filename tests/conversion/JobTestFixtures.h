@@ -31,6 +31,9 @@ CString NamesIn(const CString& folder);
 bool SameBytes(LPCWSTR a, LPCWSTR b);
 // A title of exactly 'length' characters.
 CString TitleOf(int length);
+// A clip made by the encoder's own program from 'arguments' into the stage's clip folder; empty
+// when it fails.
+CString MakeClip(const CString& name, const CString& arguments);
 // Three minutes of picture and sound: a job that the test stops or closes is still encoding then,
 // even on a fast machine. Empty when it cannot be made.
 CString MinutesClip();

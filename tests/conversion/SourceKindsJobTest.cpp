@@ -11,14 +11,6 @@
 namespace convtest {
 namespace {
 
-// A clip made by the encoder's own program into the stage's clip folder; empty when it fails.
-CString MakeClip(const CString& name, const CString& arguments)
-{
-    const CString path = GetStage().clips + L"\\" + name;
-    const CString line = L"\"" + GetEnv(L"TEST_FFMPEG_DIR") + L"\\ffmpeg.exe\" -v error -y " + arguments + L" \"" + path + L"\"";
-    return RunHidden(line, 120000) == 0 ? path : CString();
-}
-
 // Three seconds of sound with a PNG cover attached, as a tagged MP3 carries it.
 CString CoverClip()
 {
