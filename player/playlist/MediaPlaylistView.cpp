@@ -748,24 +748,16 @@ void CMediaPlaylistView::LoadPendingPaths(const volatile int* stop)
 
 int CMediaPlaylistView::OpenPath(LPCWSTR path)
 {
-    CPlaylistEditGuard guard(this, 1);
-    RemoveAllItems();
-    int result = AddPath(path);
-    if (result > 0)
-        m_nAwaitedIndex = 0;
-    return result;
+    if (!path || !*path)
+        return 0;
+    return ReplaceWithPaths({CString(path)}, true);
 }
 
 int CMediaPlaylistView::OpenFolder(LPCWSTR folder, LPCWSTR filter, int recurse)
 {
     if (!folder || !IsExistingFolder(folder))
         return 0;
-    CPlaylistEditGuard guard(this, 1);
-    RemoveAllItems();
-    int result = AddFolder(folder, filter, recurse);
-    if (result > 0)
-        m_nAwaitedIndex = 0;
-    return result;
+    return ReplaceWithPaths({CString(folder)}, true, filter, recurse);
 }
 
 int CMediaPlaylistView::OpenPlaylist(LPCWSTR path, int playFirst, int addToRecent)

@@ -53,8 +53,10 @@ public:
     // The load thread's body.
     virtual void LoadPendingPaths(const volatile int* stop);
 
-    // Replace the playlist with a path, a folder's files or a playlist file; the first item (or
-    // the playlist's last one) plays once it is in.
+    // Replace the playlist with a path (a file, an address, a folder's files or a playlist file),
+    // or with the files of a folder that pass the ';'-separated patterns (its subfolders' too when
+    // asked; 0 when the folder is not there); the first item plays once it is in. As with
+    // OpenChosenFiles, what gives nothing never costs the playlist. The number of entries queued.
     int OpenPath(LPCWSTR path);
     int OpenFolder(LPCWSTR folder, LPCWSTR filter, int recurse);
     // The number of entries read, 0 when the file is missing, cannot be read or holds no entry; a
@@ -115,7 +117,8 @@ public:
     int ShowInFolder(int index);
     void ShowMediaInfo(int index);
     // Dropped files and folders: added, or (replace) in place of the playlist with the first
-    // playing once it is in. Paths of any length are read whole.
+    // playing once it is in, which they take as OpenChosenFiles does. Paths of any length are read
+    // whole.
     int AddDroppedFiles(HDROP drop, bool replace);
 
     int StartUpdateThreads();
@@ -181,10 +184,11 @@ protected:
     int QueuePlaylistEntries(LPCWSTR path, CPlaylistData& playlist);
     // After a successful read: the playlist and the queue emptied, the entries queued.
     int ReplaceWithPlaylist(LPCWSTR path, CPlaylistData& playlist, int playFirst, int addToRecent);
-    // The paths in place of the playlist (OpenStartPaths, OpenChosenFiles): 'keep' holds the
-    // playlist aside until something of them is in, else it is emptied and the last playlist
-    // opened when nothing comes.
-    int ReplaceWithPaths(const std::vector<CString>& given, bool keep);
+    // The paths in place of the playlist (OpenStartPaths, OpenChosenFiles, OpenFolder, OpenPath, a
+    // drop): 'keep' holds the playlist aside until something of them is in, else it is emptied and
+    // the last playlist opened when nothing comes. A folder among them gives the files that pass
+    // 'folderFilter', with its subfolders' when 'recurse' is set.
+    int ReplaceWithPaths(const std::vector<CString>& given, bool keep, LPCWSTR folderFilter = L"*", int recurse = 1);
     // The held playlist back in the list and the queue (what the chosen paths left in the queue
     // goes), or destroyed once something of them is in.
     void PutBackHeldList();

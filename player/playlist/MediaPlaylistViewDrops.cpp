@@ -1,6 +1,7 @@
 // CMediaPlaylistView: files dropped on the view or on the frame, files handed over by message (where
-// they land decides whether they are added or replace the playlist), and the paths of the program's
-// command line and of Open Files, which replace the playlist only once something of them is in.
+// they land decides whether they are added or replace the playlist), and every set of paths that
+// replaces the playlist (the program's command line, Open Files, Open Folder, a drop, a path opened
+// as a document or a recent file): they take its place only once something of them is in.
 #include "player/playlist/MediaPlaylistView.h"
 
 #include <shellapi.h>
@@ -48,19 +49,16 @@ int CMediaPlaylistView::AddDroppedFiles(HDROP drop, bool replace)
         DragQueryFileW(drop, i, buffer.data(), length + 1);
         paths.push_back(buffer.data());
     }
-    // Dropped files that add nothing never take the playlist's place.
+    // Dropped files that give nothing never take the playlist's place.
+    if (replace)
+        return ReplaceWithPaths(paths, true);
     paths = WithoutUselessPlaylists(paths);
     if (paths.empty())
         return 0;
-    CPlaylistEditGuard guard(this, replace ? 1 : 0);
-    if (replace)
-        RemoveAllItems();
+    CPlaylistEditGuard guard(this, 0);
     int accepted = 0;
     for (const CString& path : paths)
         accepted += IsExistingFolder(path) ? AddFolder(path, L"*", 1) : AddPath(path);
-    // Nothing accepted is nothing to wait for: a later item must not start by itself.
-    if (replace && accepted > 0)
-        m_nAwaitedIndex = 0;
     return accepted;
 }
 
@@ -74,7 +72,8 @@ int CMediaPlaylistView::OpenChosenFiles(const std::vector<CString>& paths)
     return ReplaceWithPaths(paths, true);
 }
 
-int CMediaPlaylistView::ReplaceWithPaths(const std::vector<CString>& given, bool keep)
+int CMediaPlaylistView::ReplaceWithPaths(const std::vector<CString>& given, bool keep, LPCWSTR folderFilter,
+                                         int recurse)
 {
     // Said once the window's thread is free: the start's window is not shown yet.
     std::vector<CString> told;
@@ -100,7 +99,7 @@ int CMediaPlaylistView::ReplaceWithPaths(const std::vector<CString>& given, bool
             // A file that is not there gives nothing, as the load thread would find.
             const bool missing = !folder && !PathIsURLW(path) && !IsExistingFile(path);
             if (folder)
-                sum += AddFolder(path, L"*", 1);
+                sum += AddFolder(path, folderFilter, recurse);
             else if (!missing)
                 sum += AddPath(path);
             nothingFrom.push_back(NothingFromText(path, folder, missing));

@@ -423,6 +423,82 @@ TEST_F(PlaylistCommands, ClosedBeforeOpenFilesGaveAnythingTheListIsKept)
     DeleteFileW(s.GetDefaultPlaylistPath());
 }
 
+// Open Folder of a folder that gives nothing (it is empty; or the patterns pass no clip that can
+// be read, the one that can lies in a subfolder left out, and what is passed cannot be read): once
+// the load has dropped all it gave, the folder is said, and the list the user had is there again,
+// for the exit to keep as the last playlist. The same folder with its subfolder gives a clip: it
+// takes the list's place and plays.
+TEST_F(PlaylistCommands, OpenFolderOfNothingThatCanBeReadSaysSoAndKeepsTheList)
+{
+    CPlayerSettings& s = s_app->Settings();
+    s.loadLastPlaylist = 1;
+    const CString defaultPath = s.GetDefaultPlaylistPath();
+    Load({TestClips().a, TestClips().b});
+    ASSERT_EQ(2, List().GetItemCount());
+    const CMediaItem* had[2] = {List().GetMediaItemAt(0), List().GetMediaItemAt(1)};
+    const CString empty = MakeAwkwardFolder(L"open-folder-empty");
+    const CString folder = MakeAwkwardFolder(L"open-folder-unreadable");
+    const CString inner = folder + L"\\inner";
+    ASSERT_TRUE(CreateDirectoryW(inner, nullptr));
+    const std::string clip = ReadBytes(TestClips().a);
+    ASSERT_TRUE(WriteBytes(folder + L"\\cut.mp4", clip.substr(0, clip.size() / 2)));
+    ASSERT_TRUE(WriteBytes(folder + L"\\notes.mp4", "Dear diary, today was long!\r\n"));
+    ASSERT_TRUE(WriteBytes(folder + L"\\cover.png", "a picture"));
+    ASSERT_TRUE(CopyFileW(TestClips().c, folder + L"\\four.mkv", FALSE));
+    ASSERT_TRUE(CopyFileW(TestClips().c, inner + L"\\three.mp4", FALSE));
+    // The folder the dialog selects at first, the first of its patterns and the subfolder box.
+    auto openFolder = [&](const CString& chosen, bool subfolders) {
+        s.lastFolder = chosen;
+        CFolderDialogAnswerer answer([&](CSelectFolderDlg& dlg) {
+            dlg.CheckDlgButton(IDC_SELECT_FOLDER_SUBFOLDERS, subfolders ? BST_CHECKED : BST_UNCHECKED);
+        });
+        Command(ID_FILE_OPEN_FOLDER);
+        return answer.answered == 1 && answer.seen.selected.CompareNoCase(chosen) == 0;
+    };
+    FwMessageBoxFn previousBox = FwSetMessageBoxFunction(RecordMessageBox);
+    g_messageBoxes.clear();
+
+    ASSERT_TRUE(openFolder(empty, true));
+    WaitLoaded();
+    EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 30000));
+    ASSERT_EQ(2, List().GetItemCount()) << "an empty folder leaves the list";
+    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
+    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    EXPECT_EQ(std::vector<CString>({L"\"" + empty + L"\"\n\nholds no playlist entries."}), g_messageBoxes);
+
+    g_messageBoxes.clear();
+    ASSERT_TRUE(openFolder(folder, false));
+    WaitLoaded();
+    EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 30000));
+    ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
+    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
+    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    EXPECT_EQ(std::vector<CString>({L"\"" + folder + L"\"\n\nholds no playlist entries."}), g_messageBoxes)
+        << "the folder is said, once";
+    EXPECT_FALSE(Play().HasSession());
+    Close();
+    EXPECT_EQ(std::vector<CString>({TestClips().a, TestClips().b}), KeptPaths()) << "the exit keeps the list";
+
+    PlayerFirstOpenFlag() = true;
+    ASSERT_TRUE(Open());
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount());
+    g_messageBoxes.clear();
+    ASSERT_TRUE(openFolder(folder, true));
+    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the clip plays once it is in";
+    WaitLoaded();
+    ASSERT_EQ(1, List().GetItemCount());
+    EXPECT_STREQ(inner + L"\\three.mp4", List().GetMediaItemAt(0)->Path);
+    EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
+    HandlePending();
+    EXPECT_TRUE(g_messageBoxes.empty()) << "what cannot be read beside it goes silently";
+    Close();
+    EXPECT_EQ(std::vector<CString>({inner + L"\\three.mp4"}), KeptPaths());
+    FwSetMessageBoxFunction(previousBox);
+    s.loadLastPlaylist = 0;
+    DeleteFileW(defaultPath);
+}
+
 TEST_F(PlaylistCommands, FilesAndFoldersFromTheirDialogs)
 {
     CPlayerSettings& s = s_app->Settings();
@@ -687,10 +763,16 @@ TEST_F(PlaylistCommands, RecentFilesReplayAndAddressesOpenAsPaths)
     CPlayerSettings& s = s_app->Settings();
     s.recentFiles.RemoveAll();
     s.recentFiles.Add(L"http://127.0.0.1:9/stream.mp4");
+    FwMessageBoxFn previousBox = FwSetMessageBoxFunction(RecordMessageBox);
+    g_messageBoxes.clear();
     Command(ID_RECENT_FILE_FIRST);
     EXPECT_EQ(0, Playlist().m_nAwaitedIndex) << "the address went to the playlist";
     EXPECT_EQ(1, s.recentFiles.GetCount()) << "and was not dropped as a document that did not open";
+    EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 60000));
     WaitLoaded();
+    FwSetMessageBoxFunction(previousBox);
+    EXPECT_EQ(std::vector<CString>({L"Cannot open URL:\nhttp://127.0.0.1:9/stream.mp4"}), g_messageBoxes)
+        << "nothing answers there";
 
     s.recentFiles.RemoveAll();
     s.recentFiles.Add(TestClips().b);
@@ -735,6 +817,71 @@ TEST_F(PlaylistCommands, ARecentFileThatOpensNothingNeitherWaitsForTheQueueNorEn
     ASSERT_TRUE(WaitUntil([&] { return ProbedPaths(log).size() == 2; }, 30000));
     EXPECT_EQ(queued[0], ProbedPaths(log)[1]) << "the path whose probe was stopped comes first";
     UseTestTools(s_app->Resources());
+}
+
+// A recent file opened again in place of the list (an address, which is opened as a path; a file,
+// which is opened as the document and then as its path) that gives nothing (the address does not
+// answer, the file is no media any more) is said, and the list the user had stays, for the exit to
+// keep. One that is media still takes the list's place and plays.
+TEST_F(PlaylistCommands, ARecentFileThatGivesNothingSaysSoAndKeepsTheList)
+{
+    CPlayerSettings& s = s_app->Settings();
+    s.loadLastPlaylist = 1;
+    const CString defaultPath = s.GetDefaultPlaylistPath();
+    Load({TestClips().a, TestClips().b});
+    ASSERT_EQ(2, List().GetItemCount());
+    const CMediaItem* had[2] = {List().GetMediaItemAt(0), List().GetMediaItemAt(1)};
+    const CString dead = L"http://127.0.0.1:9/nothing-here.mp4";
+    const CString notes = MakeAwkwardFolder(L"recent-unreadable") + L"\\notes.mp4";
+    ASSERT_TRUE(WriteBytes(notes, "Dear diary, today was long!\r\n"));
+    FwMessageBoxFn previousBox = FwSetMessageBoxFunction(RecordMessageBox);
+    g_messageBoxes.clear();
+
+    s.recentFiles.RemoveAll();
+    s.recentFiles.Add(dead);
+    Command(ID_RECENT_FILE_FIRST);
+    EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 60000));
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
+    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
+    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    EXPECT_EQ(std::vector<CString>({L"Cannot open URL:\n" + dead}), g_messageBoxes);
+
+    g_messageBoxes.clear();
+    s.recentFiles.RemoveAll();
+    s.recentFiles.Add(notes);
+    Command(ID_RECENT_FILE_FIRST);
+    EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 60000));
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount());
+    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
+    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    EXPECT_EQ(std::vector<CString>({L"\"" + notes + L"\"\n\nis not a valid video or audio file."}), g_messageBoxes);
+    EXPECT_FALSE(Play().HasSession());
+    Close();
+    EXPECT_EQ(std::vector<CString>({TestClips().a, TestClips().b}), KeptPaths()) << "the exit keeps the list";
+
+    PlayerFirstOpenFlag() = true;
+    ASSERT_TRUE(Open());
+    WaitLoaded();
+    ASSERT_EQ(2, List().GetItemCount());
+    g_messageBoxes.clear();
+    s.recentFiles.RemoveAll();
+    s.recentFiles.Add(TestClips().c);
+    Command(ID_RECENT_FILE_FIRST);
+    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the file plays once it is in";
+    WaitLoaded();
+    ASSERT_EQ(1, List().GetItemCount());
+    EXPECT_STREQ(TestClips().c, List().GetMediaItemAt(0)->Path);
+    EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
+    HandlePending();
+    EXPECT_TRUE(g_messageBoxes.empty());
+    Close();
+    EXPECT_EQ(std::vector<CString>({TestClips().c}), KeptPaths());
+    FwSetMessageBoxFunction(previousBox);
+    s.recentFiles.RemoveAll();
+    s.loadLastPlaylist = 0;
+    DeleteFileW(defaultPath);
 }
 
 TEST_F(PlaylistCommands, TheShellIsHandedTheItemsFolderTheWebPageAndTheMail)

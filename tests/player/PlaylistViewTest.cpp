@@ -664,6 +664,89 @@ TEST_F(PlaylistView, AddressesAndDropsAddOrReplace)
     EXPECT_EQ(count, List().GetMediaItemCount());
 }
 
+// Files and folders dropped in place of the list that give nothing (an empty folder, a clip cut
+// before its index, text named as a clip, the name of a file that is not there): once the load has
+// dropped them all, each is said, and the list is there again, for the close to keep as the last
+// playlist; a close before anything came of them keeps it too. Media among them takes the list's
+// place and its first item plays, the rest going silently.
+TEST_F(PlaylistView, ADropInPlaceOfTheListOfWhatCannotBeReadSaysWhichAndKeepsTheList)
+{
+    const CString defaultPath = KeepingTheLastPlaylist();
+    const CString folder = MakeAwkwardFolder(L"drop-unreadable");
+    const CString empty = folder + L"\\empty";
+    ASSERT_TRUE(CreateDirectoryW(empty, nullptr));
+    const CString cut = folder + L"\\cut.mp4", notes = folder + L"\\notes.mp4", gone = folder + L"\\gone.mp4";
+    const std::string clip = ReadBytes(TestClips().a);
+    ASSERT_TRUE(WriteBytes(cut, clip.substr(0, clip.size() / 2)));
+    ASSERT_TRUE(WriteBytes(notes, "Dear diary, today was long!\r\n"));
+    const std::vector<CString> had = {TestClips().a, TestClips().b};
+    auto keptPaths = [&] {
+        std::vector<CString> paths;
+        CPlaylistData kept(1);
+        if (CXmlPlaylistFormat().Load(defaultPath, kept) == 0)
+            for (int i = 0; i < kept.GetCount(); ++i)
+                paths.push_back(kept.GetAt(i)->Path);
+        return paths;
+    };
+    auto dropInPlace = [](CMediaPlaylistView* view, const std::vector<CString>& paths) {
+        HDROP drop = MakeDrop(paths);
+        view->AddDroppedFiles(drop, true);
+        GlobalFree(drop);
+    };
+
+    CTestPlaylist items;
+    CMediaPlaylistView* view = MakeLoadingView(&items, had);
+    ASSERT_TRUE(view != nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !view->IsLoading() && !view->AreThumbnailsRunning(); }, 120000));
+    ASSERT_EQ(had, PathsOf(items));
+    const CMediaItem* first = items.GetMediaItem(0);
+    dropInPlace(view, {empty, cut, notes, gone});
+    EXPECT_TRUE(WaitUntil([&] { return s_boxes.size() >= 4u && !view->IsLoading(); }, 60000));
+    EXPECT_EQ(had, PathsOf(items)) << "the list is there again";
+    EXPECT_EQ(first, items.GetMediaItem(0));
+    const std::vector<CString> said = {L"\"" + empty + L"\"\n\nholds no playlist entries.",
+                                       L"\"" + cut + L"\"\n\nis not a valid video or audio file.",
+                                       L"\"" + notes + L"\"\n\nis not a valid video or audio file.",
+                                       L"\"" + gone + L"\"\n\ndoes not exist."};
+    EXPECT_EQ(said, s_boxes);
+    EXPECT_FALSE(Play().HasSession());
+    view->DestroyWindow();
+    EXPECT_EQ(had, keptPaths()) << "the close keeps the list";
+
+    CTestPlaylist again;
+    view = MakeOwnView(&again);
+    ASSERT_TRUE(view != nullptr);
+    EXPECT_EQ(2, view->OpenPlaylist(defaultPath, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return !view->IsLoading() && !view->AreThumbnailsRunning(); }, 120000));
+    ASSERT_EQ(had, PathsOf(again));
+    ASSERT_TRUE(WriteFakeProbeScript(L"hang\n"));
+    s_app->Resources()->probeToolPath = TestTools().fakeProbe;
+    dropInPlace(view, {notes});
+    ASSERT_TRUE(WaitUntil([&] { return view->IsLoading() && view->GetPendingCount() == 0; }, 30000))
+        << "its probe is out";
+    view->DestroyWindow();
+    EXPECT_EQ(had, keptPaths()) << "closed before anything came, the list is kept";
+    WriteFakeProbeScript(L"");
+    UseTestTools(s_app->Resources());
+
+    s_app->Settings().loadLastPlaylist = 0;
+    DeleteFileW(defaultPath);
+    {
+        CPlaylistEditGuard guard(&View(), 0);
+        View().AddPath(TestClips().a);
+    }
+    ASSERT_TRUE(WaitLoaded());
+    s_boxes.clear();
+    dropInPlace(&View(), {notes, TestClips().c, cut});
+    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the clip plays once it is in";
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(std::vector<CString>{TestClips().c}, Paths());
+    EXPECT_EQ(0, FirstPlayedTitle().Find(List().GetMediaItem(0)->Title + L" - 1/"));
+    WaitUntil([] { return false; }, 200);
+    EXPECT_TRUE(s_boxes.empty()) << "what cannot be read beside it goes silently";
+    Play().StopAndRemember(0);
+}
+
 TEST_F(PlaylistView, APlaylistOpensAtItsLastItemWhenResumingAndSavesWithIt)
 {
     CString folder = MakeAwkwardFolder(L"playlist-files");
