@@ -101,15 +101,6 @@ protected:
             paths.push_back(items->GetMediaItem(i)->Path);
         return paths;
     }
-    std::vector<CString> Kept()
-    {
-        std::vector<CString> paths;
-        CPlaylistData data(1);
-        if (CXmlPlaylistFormat().Load(s_app->Settings().GetDefaultPlaylistPath(), data) == 0)
-            for (int i = 0; i < data.GetCount(); ++i)
-                paths.push_back(data.GetAt(i)->Path);
-        return paths;
-    }
 
     static std::vector<CString> s_told;
     FwMessageBoxFn m_previousBox = nullptr;
@@ -154,7 +145,7 @@ TEST_F(PlayerStart, PathsThatGiveNothingAreSaidAndTheLastPlaylistStays)
         EXPECT_EQ(start.second, s_told);
         EXPECT_FALSE(Play().HasSession());
         Close();
-        EXPECT_EQ(m_last, Kept()) << "and kept by the close";
+        EXPECT_EQ(m_last, KeptPaths()) << "and kept by the close";
     }
 }
 
@@ -192,7 +183,7 @@ TEST_F(PlayerStart, ClosedBeforeThePathsGaveAnythingItKeepsTheLastPlaylist)
     ASSERT_TRUE(WaitUntil([&] { return Playlist().IsLoading() && Playlist().GetPendingCount() == 0; }, 30000))
         << "its probe is out";
     Close();
-    EXPECT_EQ(m_last, Kept());
+    EXPECT_EQ(m_last, KeptPaths());
     EXPECT_TRUE(s_told.empty());
 }
 

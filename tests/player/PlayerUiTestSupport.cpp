@@ -10,6 +10,8 @@
 #include "player/app/SharedResources.h"
 #include "player/playback/PlayView.h"
 #include "player/playlist/MediaPlaylistView.h"
+#include "player/playlistfiles/PlaylistData.h"
+#include "player/playlistfiles/PlaylistFormat.h"
 
 namespace playertest {
 
@@ -587,5 +589,15 @@ CPlayerAppForTests::~CPlayerAppForTests()
 }
 
 std::unique_ptr<CPlayerAppForTests> PlayerFrameTest::s_app;
+
+std::vector<CString> PlayerFrameTest::KeptPaths()
+{
+    std::vector<CString> paths;
+    CPlaylistData data(1);
+    if (CXmlPlaylistFormat().Load(s_app->Settings().GetDefaultPlaylistPath(), data) == 0)
+        for (int i = 0; i < data.GetCount(); ++i)
+            paths.push_back(data.GetAt(i)->Path);
+    return paths;
+}
 
 }  // namespace playertest

@@ -322,6 +322,8 @@ protected:
                               120000));
         Playlist().UpdateItemCountDisplay();
     }
+    // The paths of the last playlist on disk, as the next start reads it.
+    static std::vector<CString> KeptPaths();
 
     static std::unique_ptr<CPlayerAppForTests> s_app;
     CMainFrame* m_frame = nullptr;

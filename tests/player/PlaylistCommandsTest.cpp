@@ -208,16 +208,6 @@ protected:
     void Select(int index) { List().SetItemSelected(index, TRUE, TRUE, TRUE); }
     // Nothing is left in this thread's queue.
     static void HandlePending() { WaitUntil([] { return true; }, 0); }
-    // The paths of the last playlist on disk.
-    std::vector<CString> KeptPaths()
-    {
-        std::vector<CString> paths;
-        CPlaylistData data(1);
-        if (CXmlPlaylistFormat().Load(s_app->Settings().GetDefaultPlaylistPath(), data) == 0)
-            for (int i = 0; i < data.GetCount(); ++i)
-                paths.push_back(data.GetAt(i)->Path);
-        return paths;
-    }
 
     FwFileDialogFn m_previousDialog = nullptr;
 };

@@ -47,7 +47,9 @@ struct FakeScript {
     std::wstring outputText;    // written to the encoder's output file, the argument before "-y"
     // Files written beside that output, as a muxer writes a playlist's segments: "name|text" each.
     std::vector<std::wstring> sideFiles;
-    std::wstring waitFile;      // a slow tool whose end the test decides: nothing more is done until it exists
+    // A slow tool whose end the test decides: nothing more is done until it exists (within
+    // gateLimitMs, as a gate).
+    std::wstring waitFile;
     std::wstring unplayable;    // a playback input holding this text cannot be opened: its end is told, exit 1
     std::wstring stalls;        // a playback input holding this text plays, then ends as stalled (reason 3), exit 3
     // Gates of a playback run that the test opens, per input: the run makes no report before
@@ -463,17 +465,15 @@ LRESULT CALLBACK FakeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 const int kGateNotOpened = 124;
 
-void WaitForGate(const FakeScript& s, const std::wstring& folder, const wchar_t* suffix)
+// Waits until 'path' exists: a file the test makes when the run may go on. One that is still not
+// there after gateLimitMs ends the run as failed, saying which file.
+void WaitForFile(const FakeScript& s, const std::wstring& path)
 {
-    if (folder.empty())
-        return;
-    const size_t slash = s.input.find_last_of(L"/\\");
-    const std::wstring gate = folder + L"\\" + s.input.substr(slash == std::wstring::npos ? 0 : slash + 1) + suffix;
     const ULONGLONG start = GetTickCount64();
-    while (GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (GetTickCount64() - start >= (ULONGLONG)s.gateLimitMs) {
             const std::wstring said = L"faketool: gate not opened within " + std::to_wstring(s.gateLimitMs) +
-                                      L" ms: " + gate + L"\n";
+                                      L" ms: " + path + L"\n";
             AppendUtf8(s.logPath, said);
             const std::string bytes = ToUtf8(said);
             DWORD written = 0;
@@ -482,6 +482,14 @@ void WaitForGate(const FakeScript& s, const std::wstring& folder, const wchar_t*
         }
         Sleep(20);
     }
+}
+
+void WaitForGate(const FakeScript& s, const std::wstring& folder, const wchar_t* suffix)
+{
+    if (folder.empty())
+        return;
+    const size_t slash = s.input.find_last_of(L"/\\");
+    WaitForFile(s, folder + L"\\" + s.input.substr(slash == std::wstring::npos ? 0 : slash + 1) + suffix);
 }
 
 bool IsUnplayableInput(const FakeScript& s)
@@ -548,8 +556,8 @@ int wmain(int argc, wchar_t** argv)
     AppendUtf8(s.pidFile, std::to_wstring(GetCurrentProcessId()) + L"\n");
     if (s.startChild)
         StartHangingChild(s);
-    while (!s.waitFile.empty() && GetFileAttributesW(s.waitFile.c_str()) == INVALID_FILE_ATTRIBUTES)
-        Sleep(20);
+    if (!s.waitFile.empty())
+        WaitForFile(s, s.waitFile);
     for (int i = 2; i < argc && (!s.outputText.empty() || !s.sideFiles.empty()); ++i)
         if (wcscmp(argv[i], L"-y") == 0) {
             const std::wstring path = argv[i - 1];

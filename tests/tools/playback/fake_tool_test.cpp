@@ -1,6 +1,7 @@
-// The fake playback tool that the player's tests hold at its gates: a run goes on once the test
-// opens its gate, and a gate that nobody opens ends the run as failed once its bound has passed,
-// saying which gate, so a test that failed before it opened one is not left waiting on the tool.
+// The fake tool that the tests hold at its gates: a run goes on once the test opens its gate (or
+// makes the file a slow run waits for), and a gate that nobody opens ends the run as failed once
+// its bound has passed, saying which gate, so a test that failed before it opened one is not left
+// waiting on the tool.
 #include "host.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,35 @@ TEST_F(FakePlaybackTool, GatesOpenedWithinTheBoundLetTheRunGoOn)
     DWORD code = 0;
     ASSERT_TRUE(tool.WaitExit(60000, &code));
     EXPECT_EQ(255u, code) << "the code of a run that obeyed a stop";
+    EXPECT_EQ(std::string::npos, Log().find("gate not opened")) << Log();
+}
+
+// A slow run waits for the file its test makes, within the same bound: a file that never comes
+// ends the run as failed, saying which file; one that comes lets the run finish as its script says.
+TEST_F(FakePlaybackTool, AFileASlowRunWaitsForThatNeverComesEndsTheRunAfterItsBound)
+{
+    const std::wstring release = work_ + L"\\release me";
+    DeleteFileW(release.c_str());
+    const std::wstring args = L"-fake_noscript -fake_log \"" + log_ + L"\" -fake_wait_file \"" + release +
+                              L"\" -fake_gate_limit 1500 -fake_exit 7";
+    ToolProcess waiting;
+    const ULONGLONG started = GetTickCount64();
+    ASSERT_TRUE(waiting.Start(tool_, args));
+    DWORD code = 0;
+    ASSERT_TRUE(waiting.WaitExit(60000, &code)) << "the run waits for its file without end";
+    EXPECT_GE(GetTickCount64() - started, 1500u) << "ended before its bound";
+    EXPECT_EQ(kGateNotOpened, code);
+    EXPECT_NE(std::string::npos, Log().find("gate not opened within 1500 ms: " + Utf8(release))) << Log();
+
+    DeleteFileW(log_.c_str());
+    ToolProcess released;
+    ASSERT_TRUE(released.Start(tool_, args));
+    ASSERT_TRUE(PumpUntil([&] { return Log().find("cmdline:") != std::string::npos; }, 30000));
+    HANDLE f = CreateFileW(release.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    CloseHandle(f);
+    ASSERT_TRUE(released.WaitExit(60000, &code));
+    EXPECT_EQ(7u, code) << "the code its script gives";
     EXPECT_EQ(std::string::npos, Log().find("gate not opened")) << Log();
 }
 
