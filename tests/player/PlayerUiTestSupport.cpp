@@ -590,14 +590,19 @@ CPlayerAppForTests::~CPlayerAppForTests()
 
 std::unique_ptr<CPlayerAppForTests> PlayerFrameTest::s_app;
 
-std::vector<CString> PlayerFrameTest::KeptPaths()
+std::vector<CString> PathsInPlaylist(LPCWSTR playlist)
 {
     std::vector<CString> paths;
     CPlaylistData data(1);
-    if (CXmlPlaylistFormat().Load(s_app->Settings().GetDefaultPlaylistPath(), data) == 0)
+    if (CXmlPlaylistFormat().Load(playlist, data) == 0)
         for (int i = 0; i < data.GetCount(); ++i)
             paths.push_back(data.GetAt(i)->Path);
     return paths;
+}
+
+std::vector<CString> PlayerFrameTest::KeptPaths()
+{
+    return PathsInPlaylist(s_app->Settings().GetDefaultPlaylistPath());
 }
 
 }  // namespace playertest

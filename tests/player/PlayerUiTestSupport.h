@@ -200,6 +200,9 @@ CString UseFakeProbe(CSharedResources* resources, int delayMs);
 // arguments, as the probe's warm start, left out).
 std::vector<CString> ProbedPaths(LPCWSTR logPath);
 
+// The paths of a playlist file of this program's own kind, in order; none when it cannot be read.
+std::vector<CString> PathsInPlaylist(LPCWSTR playlist);
+
 // The suites of window tests: one application, settings and frame for each suite, the power-off
 // and message-box calls recorded.
 class PlayerUiTest : public testing::Test {

@@ -208,6 +208,27 @@ protected:
     void Select(int index) { List().SetItemSelected(index, TRUE, TRUE, TRUE); }
     // Nothing is left in this thread's queue.
     static void HandlePending() { WaitUntil([] { return true; }, 0); }
+    // The list holds the very items it had, in their order.
+    void ExpectTheItemsItHad(const CMediaItem* const (&had)[2])
+    {
+        ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
+        EXPECT_EQ(had[0], List().GetMediaItemAt(0));
+        EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    }
+    // What replaced the list, once it is in: this file alone, playing, with nothing said (boxes are
+    // recorded); the close keeps it as the last playlist.
+    void ExpectItAloneIsTheListAndPlays(const CString& path)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "it plays once it is in";
+        WaitLoaded();
+        ASSERT_EQ(1, List().GetItemCount());
+        EXPECT_STREQ(path, List().GetMediaItemAt(0)->Path);
+        EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
+        HandlePending();
+        EXPECT_TRUE(g_messageBoxes.empty()) << "what cannot be read beside it goes silently";
+        Close();
+        EXPECT_EQ(std::vector<CString>({path}), KeptPaths());
+    }
 
     FwFileDialogFn m_previousDialog = nullptr;
 };
@@ -347,9 +368,7 @@ TEST_F(PlaylistCommands, OpenFilesOfWhatCannotBeReadSaysWhichAndKeepsTheList)
     Command(ID_FILE_OPEN_FILES);
     WaitLoaded();
     EXPECT_TRUE(WaitUntil([&] { return g_messageBoxes.size() >= 3u; }, 30000));
-    ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
-    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
-    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheItemsItHad(had));
     const std::vector<CString> said = {L"\"" + folder + L"\\cut.mp4\"\n\nis not a valid video or audio file.",
                                        L"\"" + folder + L"\\notes.mp4\"\n\nis not a valid video or audio file.",
                                        L"\"" + folder + L"\\gone.mp4\"\n\ndoes not exist."};
@@ -367,15 +386,7 @@ TEST_F(PlaylistCommands, OpenFilesOfWhatCannotBeReadSaysWhichAndKeepsTheList)
     g_messageBoxes.clear();
     g_chosenNames = {L"notes.mp4", L"three.mp4", L"cut.mp4"};
     Command(ID_FILE_OPEN_FILES);
-    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the readable file plays once it is in";
-    WaitLoaded();
-    ASSERT_EQ(1, List().GetItemCount());
-    EXPECT_STREQ(folder + L"\\three.mp4", List().GetMediaItemAt(0)->Path);
-    EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
-    HandlePending();
-    EXPECT_TRUE(g_messageBoxes.empty());
-    Close();
-    EXPECT_EQ(std::vector<CString>({folder + L"\\three.mp4"}), KeptPaths());
+    ExpectItAloneIsTheListAndPlays(folder + L"\\three.mp4");
     FwSetMessageBoxFunction(previousBox);
     g_chosenNames.clear();
     s.loadLastPlaylist = 0;
@@ -451,18 +462,14 @@ TEST_F(PlaylistCommands, OpenFolderOfNothingThatCanBeReadSaysSoAndKeepsTheList)
     ASSERT_TRUE(openFolder(empty, true));
     WaitLoaded();
     EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 30000));
-    ASSERT_EQ(2, List().GetItemCount()) << "an empty folder leaves the list";
-    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
-    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheItemsItHad(had));
     EXPECT_EQ(std::vector<CString>({L"\"" + empty + L"\"\n\nholds no playlist entries."}), g_messageBoxes);
 
     g_messageBoxes.clear();
     ASSERT_TRUE(openFolder(folder, false));
     WaitLoaded();
     EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 30000));
-    ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
-    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
-    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheItemsItHad(had));
     EXPECT_EQ(std::vector<CString>({L"\"" + folder + L"\"\n\nholds no playlist entries."}), g_messageBoxes)
         << "the folder is said, once";
     EXPECT_FALSE(Play().HasSession());
@@ -475,15 +482,7 @@ TEST_F(PlaylistCommands, OpenFolderOfNothingThatCanBeReadSaysSoAndKeepsTheList)
     ASSERT_EQ(2, List().GetItemCount());
     g_messageBoxes.clear();
     ASSERT_TRUE(openFolder(folder, true));
-    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the clip plays once it is in";
-    WaitLoaded();
-    ASSERT_EQ(1, List().GetItemCount());
-    EXPECT_STREQ(inner + L"\\three.mp4", List().GetMediaItemAt(0)->Path);
-    EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
-    HandlePending();
-    EXPECT_TRUE(g_messageBoxes.empty()) << "what cannot be read beside it goes silently";
-    Close();
-    EXPECT_EQ(std::vector<CString>({inner + L"\\three.mp4"}), KeptPaths());
+    ExpectItAloneIsTheListAndPlays(inner + L"\\three.mp4");
     FwSetMessageBoxFunction(previousBox);
     s.loadLastPlaylist = 0;
     DeleteFileW(defaultPath);
@@ -832,9 +831,7 @@ TEST_F(PlaylistCommands, ARecentFileThatGivesNothingSaysSoAndKeepsTheList)
     Command(ID_RECENT_FILE_FIRST);
     EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 60000));
     WaitLoaded();
-    ASSERT_EQ(2, List().GetItemCount()) << "the list is there again";
-    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
-    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheItemsItHad(had));
     EXPECT_EQ(std::vector<CString>({L"Cannot open URL:\n" + dead}), g_messageBoxes);
 
     g_messageBoxes.clear();
@@ -843,9 +840,7 @@ TEST_F(PlaylistCommands, ARecentFileThatGivesNothingSaysSoAndKeepsTheList)
     Command(ID_RECENT_FILE_FIRST);
     EXPECT_TRUE(WaitUntil([&] { return !g_messageBoxes.empty(); }, 60000));
     WaitLoaded();
-    ASSERT_EQ(2, List().GetItemCount());
-    EXPECT_EQ(had[0], List().GetMediaItemAt(0));
-    EXPECT_EQ(had[1], List().GetMediaItemAt(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheItemsItHad(had));
     EXPECT_EQ(std::vector<CString>({L"\"" + notes + L"\"\n\nis not a valid video or audio file."}), g_messageBoxes);
     EXPECT_FALSE(Play().HasSession());
     Close();
@@ -859,15 +854,7 @@ TEST_F(PlaylistCommands, ARecentFileThatGivesNothingSaysSoAndKeepsTheList)
     s.recentFiles.RemoveAll();
     s.recentFiles.Add(TestClips().c);
     Command(ID_RECENT_FILE_FIRST);
-    ASSERT_TRUE(WaitUntil([&] { return Play().HasSession(); }, 30000)) << "the file plays once it is in";
-    WaitLoaded();
-    ASSERT_EQ(1, List().GetItemCount());
-    EXPECT_STREQ(TestClips().c, List().GetMediaItemAt(0)->Path);
-    EXPECT_EQ(List().GetMediaItemAt(0), Play().GetCurrentItem());
-    HandlePending();
-    EXPECT_TRUE(g_messageBoxes.empty());
-    Close();
-    EXPECT_EQ(std::vector<CString>({TestClips().c}), KeptPaths());
+    ExpectItAloneIsTheListAndPlays(TestClips().c);
     FwSetMessageBoxFunction(previousBox);
     s.recentFiles.RemoveAll();
     s.loadLastPlaylist = 0;

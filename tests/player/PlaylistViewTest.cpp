@@ -680,14 +680,6 @@ TEST_F(PlaylistView, ADropInPlaceOfTheListOfWhatCannotBeReadSaysWhichAndKeepsThe
     ASSERT_TRUE(WriteBytes(cut, clip.substr(0, clip.size() / 2)));
     ASSERT_TRUE(WriteBytes(notes, "Dear diary, today was long!\r\n"));
     const std::vector<CString> had = {TestClips().a, TestClips().b};
-    auto keptPaths = [&] {
-        std::vector<CString> paths;
-        CPlaylistData kept(1);
-        if (CXmlPlaylistFormat().Load(defaultPath, kept) == 0)
-            for (int i = 0; i < kept.GetCount(); ++i)
-                paths.push_back(kept.GetAt(i)->Path);
-        return paths;
-    };
     auto dropInPlace = [](CMediaPlaylistView* view, const std::vector<CString>& paths) {
         HDROP drop = MakeDrop(paths);
         view->AddDroppedFiles(drop, true);
@@ -711,7 +703,7 @@ TEST_F(PlaylistView, ADropInPlaceOfTheListOfWhatCannotBeReadSaysWhichAndKeepsThe
     EXPECT_EQ(said, s_boxes);
     EXPECT_FALSE(Play().HasSession());
     view->DestroyWindow();
-    EXPECT_EQ(had, keptPaths()) << "the close keeps the list";
+    EXPECT_EQ(had, PathsInPlaylist(defaultPath)) << "the close keeps the list";
 
     CTestPlaylist again;
     view = MakeOwnView(&again);
@@ -725,7 +717,7 @@ TEST_F(PlaylistView, ADropInPlaceOfTheListOfWhatCannotBeReadSaysWhichAndKeepsThe
     ASSERT_TRUE(WaitUntil([&] { return view->IsLoading() && view->GetPendingCount() == 0; }, 30000))
         << "its probe is out";
     view->DestroyWindow();
-    EXPECT_EQ(had, keptPaths()) << "closed before anything came, the list is kept";
+    EXPECT_EQ(had, PathsInPlaylist(defaultPath)) << "closed before anything came, the list is kept";
     WriteFakeProbeScript(L"");
     UseTestTools(s_app->Resources());
 
